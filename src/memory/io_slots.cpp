@@ -1,0 +1,90 @@
+#include "memory/io_slots.h"
+
+#include <random>
+#include <string>
+
+#include "terminal/events.h"
+#include "utilities/log.h"
+
+int64_t mmu_IoAddress = 0;
+int64_t mmu_IoData = 0;
+
+namespace {
+
+int64_t random_byte() {
+  thread_local std::minstd_rand generator{std::random_device{}()};
+  return static_cast<int64_t>(generator() % 256);
+}
+
+std::string hex(int64_t value) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  auto v = static_cast<uint64_t>(value);
+  do out.insert(out.begin(), digits[v & 15]); while (v >>= 4);
+  return out;
+}
+
+void default_handler() { mmu_IoData = random_byte(); }
+
+void log_get(const char* slot) {
+  logline(slot, "Get $" + hex(mmu_IoAddress) + " = " + std::to_string(mmu_IoData));
+}
+
+void keyboard_handler() {
+  int64_t a = mmu_IoAddress;
+  if (a == 0) {
+    mmu_IoData = t_KeyPending.load(std::memory_order_relaxed) ? 255 : 0;
+    return;
+  }
+  if (a == 1) {
+    mmu_IoData = t_KeyPending.load(std::memory_order_relaxed) && t_TakeEvent(t_Queue::Key) ? t_CurrentKeyEvent.Value : 255;
+    return;
+  }
+  if (a == 2) mmu_IoData = t_CurrentKeyEvent.Value;
+  else if (a == 3) mmu_IoData = t_CurrentKeyEvent.Mods;
+  else if (a < 256) mmu_IoData = 0;
+  else mmu_IoData = random_byte();
+  log_get("Slot #0");
+}
+
+template <int Slot>
+void logging_handler() {
+  static const std::string name = "Slot #" + std::to_string(Slot);
+  mmu_IoData = mmu_IoAddress < 256 ? 0 : random_byte();
+  log_get(name.c_str());
+}
+
+template <int Slot>
+void write_logging_handler() {
+  static const std::string name = "Slot #" + std::to_string(Slot);
+  logline(name, "Set $" + hex(mmu_IoAddress) + " to " + std::to_string(mmu_IoData));
+}
+
+}  // namespace
+
+mmu_SlotHandler mmu_IoReadHandlers[8] = {default_handler, default_handler, default_handler, default_handler,
+                                         default_handler, default_handler, default_handler, default_handler};
+mmu_SlotHandler mmu_IoWriteHandlers[8] = {default_handler, default_handler, default_handler, default_handler,
+                                          default_handler, default_handler, default_handler, default_handler};
+
+int64_t mmu_IoRead(uint64_t physical) {
+  mmu_IoAddress = static_cast<int64_t>(physical & 0xFFFF);
+  mmu_IoReadHandlers[(physical >> 16) & 7]();
+  return mmu_IoData;
+}
+
+void mmu_InstallSlotHandlers() {
+  mmu_IoReadHandlers[0] = keyboard_handler;
+  mmu_IoReadHandlers[1] = logging_handler<1>;
+  mmu_IoReadHandlers[2] = logging_handler<2>;
+  mmu_IoReadHandlers[3] = logging_handler<3>;
+  mmu_IoWriteHandlers[0] = write_logging_handler<0>;
+  mmu_IoWriteHandlers[1] = write_logging_handler<1>;
+  mmu_IoWriteHandlers[2] = write_logging_handler<2>;
+}
+
+void mmu_ResetSlots() {
+  for (auto& h : mmu_IoReadHandlers) h = default_handler;
+  for (auto& h : mmu_IoWriteHandlers) h = default_handler;
+  mmu_IoAddress = mmu_IoData = 0;
+}

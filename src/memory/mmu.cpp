@@ -1,0 +1,302 @@
+#include "memory/mmu.h"
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "memory/io_slots.h"
+#include "utilities/log.h"
+
+namespace {
+
+// Anonymous mappings: zero pages cost nothing until touched, which keeps the
+// 256 MB page table out of the resident set.
+template <typename T>
+T* map_zeroed(size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) {
+    std::fprintf(stderr, "mmu: cannot reserve %zu bytes of guest memory\n", bytes);
+    std::abort();
+  }
+  return static_cast<T*>(p);
+}
+
+uint8_t* map_filled(size_t bytes) {
+  auto* p = map_zeroed<uint8_t>(bytes);
+  std::memset(p, 0xFF, bytes);
+  return p;
+}
+
+std::once_flag regions_once, terminal_once;
+
+std::string hex_digits(uint64_t value, int digits) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%0*llX", digits, static_cast<unsigned long long>(value));
+  return buffer;
+}
+
+std::string hex_min(uint64_t value) { return hex_digits(value, 1); }
+
+std::string grouped(uint64_t value) {
+  std::string digits = std::to_string(value), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out.push_back('.');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+uint8_t* region_base(int code) {
+  switch (code) {
+    case MMU_CPU: return cpu_memory;
+    case MMU_TERMINAL: return t_memory;
+    case MMU_ROM: return rom_memory;
+  }
+  return nullptr;
+}
+
+uint64_t region_limit(int code) { return code == MMU_CPU ? MMU_CPU_SIZE : 0x1000000; }
+
+// Multi-byte reads and every write serve only stored memory. Codes 6 and 7
+// reach the terminal and ROM regions through their two low bits; the two
+// hardware windows (4 and 5) are refused rather than falling through to CPU
+// memory, where the exception vectors live.
+int stored_region(uint32_t entry) {
+  int code = entry & 7;
+  if (code == MMU_PAGETABLE || code == MMU_IO) return MMU_NONE;
+  return code & 3;
+}
+
+int right_bit(bool write, bool supervisor) { return write ? (supervisor ? 6 : 4) : (supervisor ? 7 : 5); }
+
+void rebuild_routes() {
+  for (int s = 0; s < 2; ++s) {
+    for (int low = 0; low < 256; ++low) {
+      bool sup = s != 0;
+      auto make = [&](int code, bool write) -> mmu_Route {
+        uint8_t* base = region_base(code);
+        if (!base || !(low >> right_bit(write, sup) & 1)) return {nullptr, 0};
+        return {base, region_limit(code)};
+      };
+      int byte_code = low & 7;
+      mmu_ByteReadRoute[s][low] = byte_code >= 1 && byte_code <= 3 ? make(byte_code, false) : mmu_Route{nullptr, 0};
+      int code = stored_region(static_cast<uint32_t>(low));
+      mmu_ReadRoute[s][low] = code ? make(code, false) : mmu_Route{nullptr, 0};
+      mmu_WriteRoute[s][low] = code ? make(code, true) : mmu_Route{nullptr, 0};
+    }
+  }
+}
+
+void ensure_regions() {
+  std::call_once(regions_once, [] {
+    cpu_memory = map_filled(MMU_CPU_SIZE);
+    rom_memory = map_filled(MMU_ROM_SIZE);
+    rebuild_routes();
+  });
+}
+
+const char* read_name(int size) {
+  switch (size) {
+    case 1: return "mmu_GetByte";
+    case 2: return "mmu_GetWord";
+    case 4: return "mmu_GetLong";
+  }
+  return "mmu_GetExtended";
+}
+
+const char* write_name(int size) {
+  switch (size) {
+    case 1: return "mmu_SetByte";
+    case 2: return "mmu_SetWord";
+    case 4: return "mmu_SetLong";
+  }
+  return "mmu_SetExtended";
+}
+
+[[gnu::cold]] bool outside_virtual_range(const char* routine, int64_t address) {
+  if (address >= 0 && address <= mmu_topVM) return false;
+  logline(routine, "Address not in virtual address range ($" + hex_digits(static_cast<uint64_t>(address), 16) + ")");
+  return true;
+}
+
+struct Translation {
+  uint32_t entry;
+  uint64_t physical;
+};
+
+Translation translate(int64_t address) {
+  uint32_t entry = mmu_PageTable[static_cast<uint64_t>(address) >> mmu_PageBits];
+  uint64_t physical = (static_cast<uint64_t>(address) & mmu_PageMask) | (static_cast<uint64_t>(entry >> 8) << mmu_PageBits);
+  return {entry, physical};
+}
+
+// Resolves a stored-memory access to its first byte, or a negative result.
+int64_t locate(uint32_t entry, uint64_t physical, int code, bool write, bool supervisor, int size, uint8_t*& where) {
+  if (code < MMU_CPU || code > MMU_ROM) return -1;
+  if (!(entry >> right_bit(write, supervisor) & 1)) return -2;
+  if (code == MMU_TERMINAL) mmu_CreateTerminalMemory();
+  if (physical + size > region_limit(code)) return -1;
+  where = region_base(code) + physical;
+  return 0;
+}
+
+uint32_t* create_page_table() { return map_zeroed<uint32_t>(MMU_PAGETABLE_ENTRIES * sizeof(uint32_t)); }
+
+}  // namespace
+
+uint8_t* cpu_memory = nullptr;
+uint8_t* t_memory = nullptr;
+uint8_t* rom_memory = nullptr;
+uint32_t* mmu_PageTable = create_page_table();
+
+int64_t mmu_PageBits = 16;
+uint64_t mmu_PageMask = 0xFFFF;
+int64_t mmu_topVM = (int64_t{0x1000000} << 16) - 1;
+int64_t mmu_TMemoryStart = 0;
+int64_t mmu_RomStart = 0;
+int64_t mmu_MmuStart = 0;
+int64_t mmu_IoStart = 0;
+
+mmu_Route mmu_ByteReadRoute[2][256];
+mmu_Route mmu_ReadRoute[2][256];
+mmu_Route mmu_WriteRoute[2][256];
+
+uint8_t* mmu_CreateTerminalMemory() {
+  ensure_regions();
+  std::call_once(terminal_once, [] {
+    t_memory = map_filled(MMU_TERMINAL_SIZE);
+    rebuild_routes();
+  });
+  return t_memory;
+}
+
+int64_t mmu_ReadSlow(int64_t address, bool supervisor, int size) {
+  if (outside_virtual_range(read_name(size), address)) return -1;
+  ensure_regions();
+  auto [entry, physical] = translate(address);
+  int code = entry & 7;
+  if (size == 1 && (code == MMU_PAGETABLE || code == MMU_IO)) {
+    if (!(entry >> right_bit(false, supervisor) & 1)) return -2;
+    if (code == MMU_PAGETABLE) {
+      if (physical >= MMU_PAGETABLE_WINDOW) return -1;
+      return mmu_PageTable[physical >> 2] >> (8 * (3 - (physical & 3))) & 0xFF;
+    }
+    if (physical >= MMU_IO_SIZE) return -1;
+    return mmu_IoRead(physical);
+  }
+  uint8_t* where = nullptr;
+  int64_t status = locate(entry, physical, size == 1 ? code : stored_region(entry), false, supervisor, size, where);
+  if (status < 0) return status;
+  return static_cast<int64_t>(mmu_detail::load_be(where, size));
+}
+
+mmu_Extended mmu_GetExtendedSlow(int64_t address, bool supervisor) {
+  int64_t status = 0;
+  if (outside_virtual_range("mmu_GetExtended", address)) {
+    status = -1;
+  } else {
+    ensure_regions();
+    auto [entry, physical] = translate(address);
+    uint8_t* where = nullptr;
+    status = locate(entry, physical, stored_region(entry), false, supervisor, 8, where);
+    if (status == 0) return {mmu_detail::load_be(where, 8), 0};
+  }
+  return {status == -1 ? ~uint64_t{0} : ~uint64_t{1}, status};
+}
+
+int64_t mmu_WriteSlow(int64_t address, uint64_t value, bool supervisor, int size) {
+  if (outside_virtual_range(write_name(size), address)) return -1;
+  ensure_regions();
+  auto [entry, physical] = translate(address);
+  uint8_t* where = nullptr;
+  int64_t status = locate(entry, physical, stored_region(entry), true, supervisor, size, where);
+  if (status < 0) return status;
+  mmu_detail::store_be(where, value, size);
+  return 0;
+}
+
+bool mmu_Init(uint8_t cpu, int64_t pageBits) {
+  if (pageBits < 8 || pageBits > 32) {
+    logtext("mmu_Init", "Illegal page-size (" + std::to_string(pageBits) + " bit)");
+    return false;
+  }
+  ensure_regions();
+  mmu_PageBits = pageBits;
+  mmu_PageMask = (uint64_t{1} << pageBits) - 1;
+  mmu_topVM = static_cast<int64_t>((uint64_t{0x1000000} << pageBits) - 1);
+  // Written as one line although it is made of two pieces: a line is one write.
+  logline("mmu_Init", "MMU-page-size:    " + std::to_string(pageBits) + " bit (" + grouped(uint64_t{1} << pageBits) +
+                          " bytes), " + grouped(0x1000000) + " total pages = " +
+                          grouped((uint64_t{0x1000000} << pageBits) >> 30) + " giga-bytes virtual memory");
+  if (cpu < 6) {
+    uint64_t pages = 0x1000000 >> pageBits;
+    logline("mmu_Init", "Available Memory: " + std::to_string(pages) + " pages t_memory (" + std::to_string(pages) +
+                            " pages initialized), CPU65QV24");
+    logline("mmu_Init", "Terminal-Memory:  " + hex_digits(0, 6) + "-" + hex_digits(0xFFFFFF, 6));
+    mmu_CreateTerminalMemory();
+    for (uint64_t i = 0; i < pages; ++i) mmu_PageTable[i] = static_cast<uint32_t>(i << 8 | 0xF2);
+    return true;
+  }
+  if (cpu > 6) {
+    logtext("mmu_Init", "Illegal cpu (" + std::to_string(cpu) + ")");
+    return false;
+  }
+  uint64_t pages = pageBits > 26 ? 0 : uint64_t{MMU_CPU_SIZE} >> pageBits;
+  logline("mmu_Init", "Available Memory: " + grouped(pages) + " pages cpu_memory (256 pages initialized), CPU68QV64");
+  logline("mmu_Init", "CPU-Memory:       " + hex_digits(0, 10) + "-" + hex_digits(MMU_CPU_SIZE - 1, 10));
+  // Entry `pages` names a physical page just past CPU memory: accesses through
+  // it fail the bound check, as intended.
+  for (uint64_t i = 0; i <= pages; ++i) mmu_PageTable[i] = static_cast<uint32_t>(i << 8 | 0xF1);
+  return true;
+}
+
+bool mmu_AllocateHardware(int64_t index, int64_t size, int64_t start) {
+  static const char* const names[] = {"", "", "t_memory", "rom_memory", "mmu_memory", "io_memory"};
+  static const uint32_t low_bytes[] = {0, 0, 0xF2, 0xF3, 0xC4, 0xC5};
+  if (index < 2 || index > 5) {
+    logtext("mmu_Init", "Illegal hardware index (" + std::to_string(index) + ")");
+    return false;
+  }
+  if (start < 0x10000) {
+    logtext("mmu_Init", "Start address must be greater than $FFFF ($" + hex_min(static_cast<uint64_t>(start)) + ")");
+    return false;
+  }
+  ensure_regions();
+  if (index == MMU_TERMINAL) mmu_CreateTerminalMemory();
+  int64_t* starts[] = {nullptr, nullptr, &mmu_TMemoryStart, &mmu_RomStart, &mmu_MmuStart, &mmu_IoStart};
+  *starts[index] = start;
+
+  uint64_t pages = size > 0 ? static_cast<uint64_t>(size) >> mmu_PageBits : 0;
+  uint64_t first = static_cast<uint64_t>(start) >> mmu_PageBits;
+  // The table has 2^24 usable entries; a mapping that would run past them (or
+  // past the top of the virtual space) is refused instead of written beyond.
+  if (first + pages > 0x1000000 || (pages && static_cast<int64_t>(((first + pages) << mmu_PageBits) - 1) > mmu_topVM)) {
+    logline("mmu_AllocateHardware", std::string(names[index]) + " start = $" + hex_min(static_cast<uint64_t>(start)) +
+                                        ": " + std::to_string(pages) + " pages do not fit the page table");
+    return false;
+  }
+  for (uint64_t i = 0; i < pages; ++i) {
+    mmu_PageTable[first + i] = static_cast<uint32_t>(i << 8 | low_bytes[index]);
+    logline("mmu_AllocateHardware", std::string(names[index]) + " start = $" + hex_min(static_cast<uint64_t>(start)) +
+                                        ", Index #" + std::to_string(i) + ", page " + hex_digits(first + i, 6) + "/" +
+                                        std::to_string(pages) + " set with " + names[index] + ".");
+  }
+  if (index == MMU_IO) mmu_InstallSlotHandlers();
+  return true;
+}
+
+void mmu_Reset() {
+  ensure_regions();
+  std::memset(cpu_memory, 0xFF, MMU_CPU_SIZE);
+  std::memset(rom_memory, 0xFF, MMU_ROM_SIZE);
+  if (t_memory) std::memset(t_memory, 0xFF, MMU_TERMINAL_SIZE);
+  // Give the page table's pages back to the kernel: they read as zero again.
+  madvise(mmu_PageTable, MMU_PAGETABLE_ENTRIES * sizeof(uint32_t), MADV_DONTNEED);
+  mmu_PageBits = 16;
+  mmu_PageMask = 0xFFFF;
+  mmu_topVM = (int64_t{0x1000000} << 16) - 1;
+  mmu_TMemoryStart = mmu_RomStart = mmu_MmuStart = mmu_IoStart = 0;
+  mmu_ResetSlots();
+}

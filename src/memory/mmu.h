@@ -1,0 +1,170 @@
+// Guest memory: one flat virtual address space translated through a single
+// page table into five physical regions, and the eight access routines that
+// every fetch, operand, monitor command and host service goes through.
+//
+// The success path of every access is inline: one page-table load, one lookup
+// in a small route table keyed by the entry's low byte (rights and region in
+// one step), one bound comparison and the byte moves. Everything rare
+// (range errors and their log line, unmapped pages, missing rights, the
+// hardware windows, regions not yet allocated) goes to the exact out-of-line
+// routine in mmu.cpp.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// Region codes carried in bits 2..0 of a page-table entry.
+enum : int { MMU_NONE = 0, MMU_CPU = 1, MMU_TERMINAL = 2, MMU_ROM = 3, MMU_PAGETABLE = 4, MMU_IO = 5 };
+
+constexpr int64_t MMU_CPU_SIZE = 0x4000000;            // 64 MB
+constexpr int64_t MMU_TERMINAL_SIZE = 0x100000F;       // 16 MB + 15; accesses reach the first 16 MB
+constexpr int64_t MMU_ROM_SIZE = 0x1000000;            // 16 MB
+constexpr int64_t MMU_PAGETABLE_ENTRIES = 0x4000000;   // only the first 2^24 are ever indexed
+constexpr int64_t MMU_PAGETABLE_WINDOW = 0x40000;      // bytes visible through the page-table window
+constexpr int64_t MMU_IO_SIZE = 0x80000;               // eight slots of 64 KB
+
+// Physical regions; allocated once, never moved. cpu_memory and rom_memory
+// exist from the first access or mmu_Init on; t_memory from
+// mmu_CreateTerminalMemory (the terminal's memory initialisation).
+extern uint8_t* cpu_memory;
+extern uint8_t* t_memory;
+extern uint8_t* rom_memory;
+extern uint32_t* mmu_PageTable;
+
+extern int64_t mmu_PageBits;
+extern uint64_t mmu_PageMask;
+extern int64_t mmu_topVM;
+extern int64_t mmu_TMemoryStart;
+extern int64_t mmu_RomStart;
+extern int64_t mmu_MmuStart;
+extern int64_t mmu_IoStart;
+
+bool mmu_Init(uint8_t cpu, int64_t pageBits);
+bool mmu_AllocateHardware(int64_t index, int64_t size, int64_t start);
+
+// Allocates t_memory (every byte 0xFF) the first time; returns it.
+uint8_t* mmu_CreateTerminalMemory();
+
+// Back to the state before start-up: the regions refilled with 0xFF, the page
+// table cleared, the page size 16 bits and the region starts 0. For tests.
+void mmu_Reset();
+
+struct mmu_Extended {
+  uint64_t Value;
+  int64_t Status;  // 0, -1 or -2
+};
+
+// Where an access may go, by the entry's low byte and the privilege. A route
+// whose Limit is 0 sends every access to the general routine.
+struct mmu_Route {
+  uint8_t* Base;
+  uint64_t Limit;  // physical offset + size must not exceed it
+};
+extern mmu_Route mmu_ByteReadRoute[2][256];   // [supervisor][entry & 0xFF]
+extern mmu_Route mmu_ReadRoute[2][256];
+extern mmu_Route mmu_WriteRoute[2][256];
+
+// The general routines: exact behaviour for every case, log lines included.
+int64_t mmu_ReadSlow(int64_t address, bool supervisor, int size);
+mmu_Extended mmu_GetExtendedSlow(int64_t address, bool supervisor);
+int64_t mmu_WriteSlow(int64_t address, uint64_t value, bool supervisor, int size);
+
+namespace mmu_detail {
+
+inline uint64_t load_be(const uint8_t* p, int n) {
+  switch (n) {
+    case 1: return p[0];
+    case 2: { uint16_t v; std::memcpy(&v, p, 2); return __builtin_bswap16(v); }
+    case 4: { uint32_t v; std::memcpy(&v, p, 4); return __builtin_bswap32(v); }
+    default: { uint64_t v; std::memcpy(&v, p, 8); return __builtin_bswap64(v); }
+  }
+}
+
+inline void store_be(uint8_t* p, uint64_t value, int n) {
+  switch (n) {
+    case 1: p[0] = static_cast<uint8_t>(value); break;
+    case 2: { uint16_t v = __builtin_bswap16(static_cast<uint16_t>(value)); std::memcpy(p, &v, 2); break; }
+    case 4: { uint32_t v = __builtin_bswap32(static_cast<uint32_t>(value)); std::memcpy(p, &v, 4); break; }
+    default: { uint64_t v = __builtin_bswap64(value); std::memcpy(p, &v, 8); break; }
+  }
+}
+
+template <int N>
+inline bool route(const mmu_Route (&table)[2][256], int64_t address, bool supervisor, uint8_t*& where) {
+  if (static_cast<uint64_t>(address) > static_cast<uint64_t>(mmu_topVM)) [[unlikely]]
+    return false;
+  uint32_t entry = mmu_PageTable[static_cast<uint64_t>(address) >> mmu_PageBits];
+  uint64_t physical = (static_cast<uint64_t>(address) & mmu_PageMask) |
+                      (static_cast<uint64_t>(entry >> 8) << mmu_PageBits);
+  const mmu_Route& r = table[supervisor][entry & 0xFF];
+  if (physical + N > r.Limit) [[unlikely]]
+    return false;
+  where = r.Base + physical;
+  return true;
+}
+
+}  // namespace mmu_detail
+
+inline int64_t mmu_GetByte(int64_t address, bool supervisor) {
+  uint8_t* p;
+  if (mmu_detail::route<1>(mmu_ByteReadRoute, address, supervisor, p)) [[likely]]
+    return *p;
+  return mmu_ReadSlow(address, supervisor, 1);
+}
+
+inline int64_t mmu_GetWord(int64_t address, bool supervisor) {
+  uint8_t* p;
+  if (mmu_detail::route<2>(mmu_ReadRoute, address, supervisor, p)) [[likely]]
+    return static_cast<int64_t>(mmu_detail::load_be(p, 2));
+  return mmu_ReadSlow(address, supervisor, 2);
+}
+
+inline int64_t mmu_GetLong(int64_t address, bool supervisor) {
+  uint8_t* p;
+  if (mmu_detail::route<4>(mmu_ReadRoute, address, supervisor, p)) [[likely]]
+    return static_cast<int64_t>(mmu_detail::load_be(p, 4));
+  return mmu_ReadSlow(address, supervisor, 4);
+}
+
+inline mmu_Extended mmu_GetExtended(int64_t address, bool supervisor) {
+  uint8_t* p;
+  if (mmu_detail::route<8>(mmu_ReadRoute, address, supervisor, p)) [[likely]]
+    return {mmu_detail::load_be(p, 8), 0};
+  return mmu_GetExtendedSlow(address, supervisor);
+}
+
+inline int64_t mmu_SetByte(int64_t address, uint64_t value, bool supervisor) {
+  uint8_t* p;
+  if (mmu_detail::route<1>(mmu_WriteRoute, address, supervisor, p)) [[likely]] {
+    *p = static_cast<uint8_t>(value);
+    return 0;
+  }
+  return mmu_WriteSlow(address, value, supervisor, 1);
+}
+
+inline int64_t mmu_SetWord(int64_t address, uint64_t value, bool supervisor) {
+  uint8_t* p;
+  if (mmu_detail::route<2>(mmu_WriteRoute, address, supervisor, p)) [[likely]] {
+    mmu_detail::store_be(p, value, 2);
+    return 0;
+  }
+  return mmu_WriteSlow(address, value, supervisor, 2);
+}
+
+inline int64_t mmu_SetLong(int64_t address, uint64_t value, bool supervisor) {
+  uint8_t* p;
+  if (mmu_detail::route<4>(mmu_WriteRoute, address, supervisor, p)) [[likely]] {
+    mmu_detail::store_be(p, value, 4);
+    return 0;
+  }
+  return mmu_WriteSlow(address, value, supervisor, 4);
+}
+
+inline int64_t mmu_SetExtended(int64_t address, uint64_t value, bool supervisor) {
+  uint8_t* p;
+  if (mmu_detail::route<8>(mmu_WriteRoute, address, supervisor, p)) [[likely]] {
+    mmu_detail::store_be(p, value, 8);
+    return 0;
+  }
+  return mmu_WriteSlow(address, value, supervisor, 8);
+}

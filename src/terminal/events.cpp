@@ -1,0 +1,127 @@
+#include "terminal/events.h"
+
+#include <deque>
+#include <mutex>
+
+std::atomic<bool> t_KeyPending{false};
+std::atomic<bool> t_MousePending{false};
+std::atomic<bool> t_MenuPending{false};
+std::atomic<bool> t_FilePending{false};
+
+t_Event t_CurrentKeyEvent;
+t_Event t_CurrentMouseEvent;
+t_Event t_CurrentFileEvent;
+t_MenuEvent t_CurrentMenuEvent;
+
+void (*t_CloseBoxAction)(uint8_t window) = [](uint8_t) {};
+
+namespace {
+
+struct EventQueue {
+  std::mutex lock;
+  std::deque<t_Event> events;
+};
+
+EventQueue queues[3];
+std::mutex menu_lock;
+std::deque<t_MenuEvent> menu_events;
+
+EventQueue& queue_of(t_Queue q) { return queues[static_cast<int>(q)]; }
+
+std::atomic<bool>& flag_of(t_Queue q) {
+  switch (q) {
+    case t_Queue::Key: return t_KeyPending;
+    case t_Queue::Mouse: return t_MousePending;
+    case t_Queue::File: break;
+  }
+  return t_FilePending;
+}
+
+t_Event& current_of(t_Queue q) {
+  switch (q) {
+    case t_Queue::Key: return t_CurrentKeyEvent;
+    case t_Queue::Mouse: return t_CurrentMouseEvent;
+    case t_Queue::File: break;
+  }
+  return t_CurrentFileEvent;
+}
+
+}  // namespace
+
+void t_QueueEvent(t_Queue queue, const t_Event& event) {
+  EventQueue& q = queue_of(queue);
+  std::lock_guard guard(q.lock);
+  q.events.push_back(event);
+  flag_of(queue).store(true, std::memory_order_relaxed);
+}
+
+void t_QueueMenuEvent(const t_MenuEvent& event) {
+  std::lock_guard guard(menu_lock);
+  menu_events.push_back(event);
+  t_MenuPending.store(true, std::memory_order_relaxed);
+}
+
+bool t_TakeEvent(t_Queue queue) {
+  EventQueue& q = queue_of(queue);
+  std::lock_guard guard(q.lock);
+  bool took = !q.events.empty();
+  if (took) {
+    current_of(queue) = std::move(q.events.front());
+    q.events.pop_front();
+  }
+  flag_of(queue).store(!q.events.empty(), std::memory_order_relaxed);
+  return took;
+}
+
+bool t_TakeMenuEvent() {
+  std::lock_guard guard(menu_lock);
+  bool took = !menu_events.empty();
+  if (took) {
+    t_CurrentMenuEvent = std::move(menu_events.front());
+    menu_events.pop_front();
+  }
+  t_MenuPending.store(!menu_events.empty(), std::memory_order_relaxed);
+  return took;
+}
+
+bool t_TakeMouseEventOf(uint8_t window) {
+  EventQueue& q = queue_of(t_Queue::Mouse);
+  std::lock_guard guard(q.lock);
+  for (auto it = q.events.begin(); it != q.events.end(); ++it) {
+    if (it->Window != window) continue;
+    t_CurrentMouseEvent = std::move(*it);
+    q.events.erase(it);
+    t_MousePending.store(!q.events.empty(), std::memory_order_relaxed);
+    return true;
+  }
+  return false;
+}
+
+size_t t_QueueLength(t_Queue queue) {
+  EventQueue& q = queue_of(queue);
+  std::lock_guard guard(q.lock);
+  return q.events.size();
+}
+
+size_t t_MenuQueueLength() {
+  std::lock_guard guard(menu_lock);
+  return menu_events.size();
+}
+
+void t_ServeMouseQueue() {
+  if (t_TakeEvent(t_Queue::Mouse) && t_CurrentMouseEvent.CloseBox) t_CloseBoxAction(t_CurrentMouseEvent.Window);
+}
+
+void t_ResetEvents() {
+  for (auto& q : queues) {
+    std::lock_guard guard(q.lock);
+    q.events.clear();
+  }
+  {
+    std::lock_guard guard(menu_lock);
+    menu_events.clear();
+  }
+  t_KeyPending = t_MousePending = t_MenuPending = t_FilePending = false;
+  t_CurrentKeyEvent = t_CurrentMouseEvent = t_CurrentFileEvent = t_Event{};
+  t_CurrentMenuEvent = t_MenuEvent{};
+}

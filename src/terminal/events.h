@@ -1,0 +1,71 @@
+// Event queues between the main thread (which fills them) and the program and
+// core threads (which take from them). Each queue has a lock of its own and a
+// pending flag that the run loops read without a lock after every instruction.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+struct t_Event {
+  int64_t Kind = 0;  // 1 key, 2 mouse, 4 file
+  int64_t Index = 0;
+  std::string Description;
+  int64_t Value = 0;
+  int64_t WindowX = 0, WindowY = 0;
+  int64_t ClickX = 0, ClickY = 0;
+  int64_t Mods = 0;
+  uint8_t Window = 0;
+  int64_t Time = 0;
+  bool CloseBox = false;
+  bool CapsLockPressed = false, ShiftPressed = false, ControlPressed = false, OptionPressed = false;
+  bool CommandPressed = false, NumericPadPressed = false, HelpPressed = false, FnPressed = false;
+  bool CursorKeyPressed = false, FunctionKeyPressed = false;
+};
+
+struct t_MenuEvent {
+  int64_t Kind = 0;  // 3 for a menu item, 0 when the sender had no menu
+  std::string MenuTitle, ItemTitle, ItemKeyChar;
+  uint64_t ItemKeyMods = 0;
+  int64_t ItemKeyAsc = 0;
+  int64_t ItemAction = 0;
+  int64_t Time = 0;
+};
+
+enum class t_Queue { Key, Mouse, File };  // menu events have a queue of their own
+
+// Pending flags: whether the queue (probably) holds events. Read lock-free.
+extern std::atomic<bool> t_KeyPending;
+extern std::atomic<bool> t_MousePending;
+extern std::atomic<bool> t_MenuPending;
+extern std::atomic<bool> t_FilePending;
+
+// The last event taken of each kind. Only the taking thread writes them.
+extern t_Event t_CurrentKeyEvent;
+extern t_Event t_CurrentMouseEvent;
+extern t_Event t_CurrentFileEvent;
+extern t_MenuEvent t_CurrentMenuEvent;
+
+// Appending sets the queue's pending flag.
+void t_QueueEvent(t_Queue queue, const t_Event& event);
+void t_QueueMenuEvent(const t_MenuEvent& event);
+
+// Takes the oldest event into the current record. False (and nothing taken)
+// when the queue is empty, whatever the pending flag said.
+bool t_TakeEvent(t_Queue queue);
+bool t_TakeMenuEvent();
+
+// Takes the oldest mouse event of window w (the current mouse event); false if none.
+bool t_TakeMouseEventOf(uint8_t window);
+
+size_t t_QueueLength(t_Queue queue);
+size_t t_MenuQueueLength();
+
+// The run and monitor loops' service of the mouse queue: take one event and,
+// when it asks for it, hide its window through t_CloseBoxAction.
+void t_ServeMouseQueue();
+// What a close box does; the window operations install the real action.
+extern void (*t_CloseBoxAction)(uint8_t window);
+
+// Empties every queue, clears the flags and the current events.
+void t_ResetEvents();
