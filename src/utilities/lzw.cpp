@@ -12,7 +12,7 @@ std::vector<std::uint32_t> unpackbits(const std::vector<std::uint8_t>& bytes, in
   for (std::uint8_t b : bytes) {
     buffer = (buffer << 8) | b;
     held += 8;
-    if (held >= width) {
+    while (held >= width) {
       held -= width;
       codes.push_back(std::uint32_t((buffer >> held) & ((std::uint64_t(1) << width) - 1)));
       buffer &= (std::uint64_t(1) << held) - 1;

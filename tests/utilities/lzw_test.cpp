@@ -44,6 +44,6 @@ TEST(Lzwdecode, LongRunsStayLinear) {
   std::vector<std::uint32_t> codes{'x'};
   for (std::uint32_t k = 256; k < 256 + 2000; ++k) codes.push_back(k);
   auto out = lzwdecode(codes);
-  EXPECT_EQ(out.size(), 1u + 2000u * 2001u / 2u + 2000u);
-  EXPECT_EQ(out.find_first_not_of_dummy, 0);
+  EXPECT_EQ(out.size(), 2001u * 2002u / 2u);  // 1 + 2 + ... + 2001
+  EXPECT_EQ(str(out).find_first_not_of('x'), std::string::npos);
 }
