@@ -1,0 +1,190 @@
+#include "printer/printer.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "printer/text_windows.h"
+#include "utilities/hoststrings.h"
+#include "utilities/log.h"
+#include "utilities/threads.h"
+
+std::atomic<bool> p_PrinterDirty{false};
+std::atomic<int64_t> p_PrinterUpdateTime{0};
+std::atomic<bool> p_PrinterThreadRunning{false};
+
+namespace {
+
+// The buffers are appended to by the program or a core thread while the update
+// thread copies them; a growing vector cannot be read during a reallocation, so
+// each buffer has a small lock.
+std::mutex buffer_lock;
+Text printer_buffer;
+Text console_buffer;
+
+// True from the thread's first line to its last, so a reset can wait for it.
+std::atomic<bool> loop_alive{false};
+
+constexpr int64_t update_interval_ms = 101;
+
+bool check_view(const char* routine) {
+  if (p_TextWindowsInstalled()->HasTextView(p_PrinterWindow)) return true;
+  logline(routine, "Virtual printer window is nil, resource undefined.");
+  return false;
+}
+
+}  // namespace
+
+int64_t p_AbsoluteMilliseconds() {
+  using namespace std::chrono;
+  constexpr int64_t seconds_1970_to_2001 = 978307200;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() - seconds_1970_to_2001 * 1000;
+}
+
+void p_InitPrinter() {
+  if (!check_view("p_InitPrinter")) return;
+  p_OnMainPolled([] {
+    p_SetRuler(ruler(160, false, true));
+    auto* windows = p_TextWindowsInstalled();
+    windows->PlainTextSettings(p_PrinterWindow);
+    windows->SetViewText(p_PrinterWindow, "");
+  });
+  {
+    std::lock_guard guard(buffer_lock);
+    printer_buffer.Elements.clear();
+  }
+  p_StartPrinterThread();
+}
+
+void p_StartPrinterThread() {
+  // The flag is taken before the thread exists: two quick callers start one thread.
+  bool expected = false;
+  if (!p_PrinterThreadRunning.compare_exchange_strong(expected, true)) return;
+  loop_alive.store(true);
+  if (!startbackground(p_PrinterAutoUpdateProcess)) {
+    loop_alive.store(false);
+    p_PrinterThreadRunning.store(false);
+  }
+}
+
+void p_SetRuler(std::string_view text) {
+  std::string copy(text);
+  p_OnMainPolled([&copy] {
+    if (!p_TextWindowsInstalled()->SetRulerText(p_PrinterWindow, copy))
+      logline("p_SetRuler", "Virtual printer window is nil, resource undefined.");
+  });
+}
+
+void p_SetPrinter(std::string_view text) {
+  if (!check_view("p_SetPrinter")) return;
+  std::string copy(text);
+  p_OnMainPolled([&copy] { p_TextWindowsInstalled()->SetViewText(p_PrinterWindow, copy); });
+}
+
+std::string p_GetPrinter() {
+  if (!check_view("p_GetPrinter")) return {};
+  return p_ViewText(p_PrinterWindow);
+}
+
+std::string p_ViewText(int window) {
+  std::string text;
+  p_OnMainPolled([&text, window] { text = p_TextWindowsInstalled()->ViewText(window); });
+  return text;
+}
+
+void p_PrinterAutoUpdateProcess() {
+  loop_alive.store(true);
+  auto number = threadnumber();
+  logline("p_PrinterAutoUpdateProcess", "Start as thread #" + std::to_string(number));
+  if (number >= 3) setthreadname("p_PrinterAutoUpdate");
+  p_PrinterThreadRunning.store(true, std::memory_order_relaxed);
+  while (p_PrinterThreadRunning.load(std::memory_order_relaxed)) {
+    auto now = p_AbsoluteMilliseconds();
+    if (p_PrinterDirty.load(std::memory_order_relaxed) &&
+        now - p_PrinterUpdateTime.load(std::memory_order_relaxed) >= update_interval_ms) {
+      // Cleared before the copy: a byte appended meanwhile sets it again.
+      p_PrinterDirty.store(false, std::memory_order_relaxed);
+      p_SetPrinter(texttostring(p_PrinterBuffer()));
+      p_PrinterUpdateTime.store(now, std::memory_order_relaxed);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  p_PrinterThreadRunning.store(false, std::memory_order_relaxed);
+  logline("p_PrinterAutoUpdateProcess", "End.");
+  loop_alive.store(false);
+}
+
+void p_PrinterPut(uint8_t byte) {
+  {
+    std::lock_guard guard(buffer_lock);
+    printer_buffer.Elements.push_back(byte);
+  }
+  p_PrinterDirty.store(true, std::memory_order_relaxed);
+}
+
+void p_PrinterWrite(const Text& text) {
+  {
+    std::lock_guard guard(buffer_lock);
+    printer_buffer.Elements.insert(printer_buffer.Elements.end(), text.Elements.begin(), text.Elements.end());
+  }
+  p_PrinterDirty.store(true, std::memory_order_relaxed);
+}
+
+Text p_PrinterBuffer() {
+  std::lock_guard guard(buffer_lock);
+  return printer_buffer;
+}
+
+int p_PrinterTake() {
+  std::lock_guard guard(buffer_lock);
+  if (printer_buffer.Elements.empty()) return -1;
+  int byte = printer_buffer.Elements.front();
+  printer_buffer.Elements.erase(printer_buffer.Elements.begin());
+  return byte;
+}
+
+void p_ConsolePut(uint8_t byte) {
+  std::lock_guard guard(buffer_lock);
+  console_buffer.Elements.push_back(byte);
+}
+
+Text p_ConsoleBuffer() {
+  std::lock_guard guard(buffer_lock);
+  return console_buffer;
+}
+
+bool p_ClearPrinter() {
+  bool present = false;
+  p_OnMainPolled([&present] {
+    auto* windows = p_TextWindowsInstalled();
+    present = windows->HasTextView(p_PrinterWindow);
+    if (present) windows->SetViewText(p_PrinterWindow, "");
+  });
+  if (!present) return false;
+  std::lock_guard guard(buffer_lock);
+  printer_buffer.Elements.clear();
+  return true;
+}
+
+bool p_ClearConsole() {
+  bool present = false;
+  p_OnMainPolled([&present] {
+    auto* windows = p_TextWindowsInstalled();
+    present = windows->HasTextView(p_ConsoleWindow);
+    if (present) windows->SetViewText(p_ConsoleWindow, "");
+  });
+  if (!present) return false;
+  std::lock_guard guard(buffer_lock);
+  console_buffer.Elements.clear();
+  return true;
+}
+
+void p_ResetPrinter() {
+  p_PrinterThreadRunning.store(false);
+  for (int i = 0; i < 2000 && loop_alive.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::lock_guard guard(buffer_lock);
+  printer_buffer.Elements.clear();
+  console_buffer.Elements.clear();
+  p_PrinterDirty.store(false);
+  p_PrinterUpdateTime.store(0);
+}

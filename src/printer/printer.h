@@ -1,0 +1,50 @@
+// The virtual printer: what the guest prints collects in a byte buffer, and a
+// background thread copies it into the printer window at most ten times a second.
+// The system console keeps a buffer of its own that only clearing touches.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "utilities/text.h"
+
+// Prepares the printer window (ruler, plain text, empty) and starts the thread.
+void p_InitPrinter();
+// Starts the update thread unless it runs; the processor start-up calls it too.
+void p_StartPrinterThread();
+void p_SetRuler(std::string_view text);
+// Replaces the printer view's text; the buffer is left alone.
+void p_SetPrinter(std::string_view text);
+// The printer view's text, "" when there is none.
+std::string p_GetPrinter();
+void p_PrinterAutoUpdateProcess();
+
+// The printer device's side: append one byte, or a run of bytes.
+void p_PrinterPut(uint8_t byte);
+void p_PrinterWrite(const Text& text);
+// A copy of the buffer, and the buffer's first byte taken out of it (-1: empty).
+Text p_PrinterBuffer();
+int p_PrinterTake();
+
+// The clear actions of the menu: view text and buffer. False when the view is
+// missing (the caller reports it).
+bool p_ClearPrinter();
+bool p_ClearConsole();
+void p_ConsolePut(uint8_t byte);
+Text p_ConsoleBuffer();
+
+// The printer window's and console window's whole text for the pasteboard.
+std::string p_ViewText(int window);
+
+extern std::atomic<bool> p_PrinterDirty;
+extern std::atomic<int64_t> p_PrinterUpdateTime;  // milliseconds of host absolute time
+extern std::atomic<bool> p_PrinterThreadRunning;
+
+// Milliseconds since 1 January 2001, the host's absolute time.
+int64_t p_AbsoluteMilliseconds();
+
+// Stops the update thread (waiting a bounded time), empties both buffers and
+// clears the flags: for tests.
+void p_ResetPrinter();

@@ -1,0 +1,167 @@
+#include "printer/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "host/host.h"
+#include "printer/fake_text_windows.h"
+#include "printer/threaded_host.h"
+#include "utilities/hoststrings.h"
+#include "utilities/log.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits for a condition that the printer thread brings about; the bound is only
+// there so that a broken thread fails instead of hanging the run.
+template <class F>
+bool eventually(F condition) {
+  for (int i = 0; i < 3000; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return condition();
+}
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p_ResetPrinter();
+    p_InstallTextWindows(&windows);
+  }
+  void TearDown() override {
+    p_ResetPrinter();
+    p_InstallTextWindows(nullptr);
+  }
+  FakeTextWindows windows;
+};
+
+TEST_F(PrinterTest, MissingViewIsReportedAndNothingHappens) {
+  windows.missing = {p_PrinterWindow};
+  log_capture_begin();
+  p_SetPrinter("x");
+  EXPECT_EQ(p_GetPrinter(), "");
+  p_SetRuler("....");
+  p_InitPrinter();
+  auto log = log_capture_end();
+  for (const char* line : {"p_SetPrinter: Virtual printer window is nil, resource undefined.\n",
+                           "p_GetPrinter: Virtual printer window is nil, resource undefined.\n",
+                           "p_SetRuler: Virtual printer window is nil, resource undefined.\n",
+                           "p_InitPrinter: Virtual printer window is nil, resource undefined.\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  EXPECT_FALSE(p_PrinterThreadRunning.load());
+  EXPECT_TRUE(windows.text.empty());
+}
+
+TEST_F(PrinterTest, SetAndGetTouchTheViewNotTheBuffer) {
+  p_PrinterPut('a');
+  p_SetPrinter("x");
+  EXPECT_EQ(p_GetPrinter(), "x");
+  EXPECT_EQ(p_PrinterBuffer().Elements, std::vector<uint8_t>{'a'});
+}
+
+TEST_F(PrinterTest, InitPreparesTheWindowAndStartsOneThread) {
+  windows.text[p_PrinterWindow] = "old";
+  p_PrinterPut('z');
+  log_capture_begin();
+  p_InitPrinter();
+  p_InitPrinter();
+  ASSERT_TRUE(eventually([] { return log_captured().find("Start as thread #") != std::string::npos; }));
+  auto log = log_capture_end();
+  EXPECT_EQ(windows.ruler[p_PrinterWindow], ruler(160, false, true));
+  EXPECT_TRUE(windows.plain.count(p_PrinterWindow));
+  EXPECT_EQ(windows.text[p_PrinterWindow], "");
+  EXPECT_TRUE(p_PrinterBuffer().Elements.empty());
+  EXPECT_TRUE(p_PrinterThreadRunning.load());
+  auto first = log.find("p_PrinterAutoUpdateProcess: Start as thread #");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find("p_PrinterAutoUpdateProcess: Start as thread #", first + 1), std::string::npos) << "a second thread started";
+}
+
+TEST_F(PrinterTest, ThreadShowsTheBufferAsUtf8OrLatin1) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    std::string shown;
+  } cases[] = {
+      {{0xE4}, "\xC3\xA4"},               // not UTF-8: Latin-1 ä
+      {{0xC3, 0xA4, '!'}, "\xC3\xA4!"},   // valid UTF-8 stays as it is
+      {{'A', 13, 'B'}, "A\rB"},
+  };
+  p_StartPrinterThread();
+  for (const auto& c : cases) {
+    p_ResetPrinter();
+    p_StartPrinterThread();
+    p_PrinterWrite(Text{c.bytes});
+    EXPECT_TRUE(eventually([&] { return windows.ViewText(p_PrinterWindow) == c.shown; }))
+        << "shown: " << windows.ViewText(p_PrinterWindow);
+    EXPECT_EQ(p_PrinterBuffer().Elements, c.bytes) << "showing must not consume the buffer";
+  }
+}
+
+TEST_F(PrinterTest, OutputSoonAfterAnUpdateWaitsForTheInterval) {
+  p_StartPrinterThread();
+  // An update has just happened: the next one may come only 101 ms later.
+  p_PrinterUpdateTime.store(p_AbsoluteMilliseconds());
+  p_PrinterPut('q');
+  std::this_thread::sleep_for(40ms);
+  EXPECT_EQ(windows.Sets(p_PrinterWindow), 0);
+  EXPECT_TRUE(eventually([&] { return windows.ViewText(p_PrinterWindow) == "q"; }));
+}
+
+TEST_F(PrinterTest, BytesFromSeveralThreadsAreNeitherLostNorTorn) {
+  p_StartPrinterThread();
+  constexpr int per_thread = 20000;
+  std::thread a([] { for (int i = 0; i < per_thread; ++i) p_PrinterPut('a'); });
+  std::thread b([] { for (int i = 0; i < per_thread; ++i) p_PrinterPut('b'); });
+  a.join();
+  b.join();
+  EXPECT_EQ(p_PrinterBuffer().Elements.size(), size_t(2 * per_thread));
+  EXPECT_TRUE(eventually([&] { return windows.ViewText(p_PrinterWindow).size() == size_t(2 * per_thread); }));
+}
+
+TEST_F(PrinterTest, TakeReadsTheBufferFromTheFront) {
+  EXPECT_EQ(p_PrinterTake(), -1);
+  p_PrinterWrite(Text{{'h', 'i'}});
+  EXPECT_EQ(p_PrinterTake(), 'h');
+  EXPECT_EQ(p_PrinterTake(), 'i');
+  EXPECT_EQ(p_PrinterTake(), -1);
+}
+
+TEST_F(PrinterTest, ClearingEmptiesViewAndBufferOrReportsTheMissingView) {
+  struct Case {
+    int window;
+    bool (*clear)();
+    void (*put)(uint8_t);
+    Text (*buffer)();
+  } cases[] = {{p_PrinterWindow, p_ClearPrinter, p_PrinterPut, p_PrinterBuffer},
+               {p_ConsoleWindow, p_ClearConsole, p_ConsolePut, p_ConsoleBuffer}};
+  for (const auto& c : cases) {
+    windows.missing.clear();
+    windows.text[c.window] = "text";
+    c.put('x');
+    EXPECT_TRUE(c.clear()) << c.window;
+    EXPECT_EQ(windows.text[c.window], "") << c.window;
+    EXPECT_TRUE(c.buffer().Elements.empty()) << c.window;
+
+    windows.missing = {c.window};
+    c.put('y');
+    EXPECT_FALSE(c.clear()) << c.window;
+    EXPECT_EQ(c.buffer().Elements.size(), 1u) << "a failed clear keeps the buffer";
+  }
+}
+
+TEST_F(PrinterTest, ViewsAreTouchedOnlyOnTheMainThread) {
+  ThreadedHost threaded;
+  host_Install(&threaded);
+  p_SetPrinter("from the program");
+  EXPECT_EQ(p_GetPrinter(), "from the program");
+  EXPECT_TRUE(p_ClearPrinter());
+  host_Install(nullptr);
+  ASSERT_EQ(windows.callers.size(), 2u);
+  for (auto id : windows.callers) EXPECT_EQ(id, threaded.MainId());
+}
+
+}  // namespace
