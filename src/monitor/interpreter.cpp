@@ -1,0 +1,240 @@
+// The line interpreter: number state, the table of command characters, the
+// illegal-character message and the assembler input mode.
+#include <array>
+#include <string>
+
+#include "memory/mmu.h"
+#include "monitor/links.h"
+#include "monitor/monitor.h"
+#include "monitor/run_commands.h"
+#include "terminal/events.h"
+#include "utilities/hex.h"
+#include "utilities/log.h"
+#include "utilities/textops.h"
+
+int64_t cpu_MonitorParam1 = -1;
+int64_t cpu_MonitorParam2 = -1;
+int64_t cpu_MonitorParam3 = -1;
+bool cpu_MonitorHasParam1 = false;
+bool cpu_MonitorHasParam2 = false;
+bool cpu_MonitorHasParam3 = false;
+int64_t cpu_MonitorAdr = 0;
+int64_t cpu_Monitor_SetAdr = 0;
+int cpu_MonitorDigits = 0;
+int cpu_MonitorLineLength = 0;
+int cpu_MonitorChar = 0;
+int cpu_MonitorOperator = 0;
+bool cpu_MonitorCalcMode = false;
+bool cpu_MonitorStoreMode = false;
+std::atomic<bool> cpu_MonitorAsmMode{false};
+uint8_t cpu_MonitorSavedPrompt = ':';
+std::vector<uint8_t> cpu_MonitorOutput;
+int cpu_MonitorCore = 0;
+
+namespace {
+
+std::atomic<bool> stop_requested{false};
+cpu_MonitorSinkRoutine output_sink;
+bool output_capped = false;
+
+void no_such_command(const std::string& name) {
+  cpu_MonitorError(name + " needs the file dialogs, which this build does not have");
+  cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
+  cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
+  cpu_MonitorResetNumber();
+}
+
+void illegal_character(uint8_t c) {
+  std::vector<uint8_t> m{13};
+  cpu_MonitorPut(m);
+  cpu_MonitorPut("*** Error: Illegal character '");
+  if (c < 32) {
+    cpu_MonitorPutByte('^');
+    cpu_MonitorPutByte(static_cast<uint8_t>(c + 64));
+  } else {
+    cpu_MonitorPutByte(c);
+  }
+  cpu_MonitorPut("' (" + hexstringmin(c) + ") in line.");
+  cpu_MonitorPutByte(7);
+  cpu_MonitorResetNumber();
+}
+
+// Output bytes of the display commands; they discard the number typed before them.
+void output_control(uint8_t byte) {
+  cpu_MonitorPutByte(byte);
+  cpu_MonitorResetNumber();
+}
+
+void enter_assembler_mode() {
+  cpu_MonitorAsmMode.store(true, std::memory_order_relaxed);
+  int64_t prompt = mmu_GetByte(0x33, true);
+  cpu_MonitorSavedPrompt = prompt >= 0 ? static_cast<uint8_t>(prompt) : ':';
+  mmu_SetByte(0x33, '!', true);
+  cpu_MonitorResetNumber();
+}
+
+void assemble_line(const Text& line) {
+  cpu_MonitorAsmResult r = cpu_MonitorAssemble(line);
+  if (!r.Message.Elements.empty()) {
+    cpu_MonitorOutput = r.Message.Elements;
+    return;
+  }
+  if (!r.Stored) return;  // the empty line that ended the mode
+  // Replace the typed line by its disassembly.
+  cpu_MonitorPutByte(30);
+  cpu_MonitorPutByte(26);
+  cpu_MonitorDisasmResult d = cpu_MonitorDisassemble(cpu_Monitor_SetAdr, cpu_MonitorLineWidth());
+  cpu_MonitorPut(d.Line.Elements);
+  // The full address, as ":" keeps it: a 32-bit sum would send code above
+  // 4 GB back to low memory.
+  cpu_Monitor_SetAdr = static_cast<int64_t>((static_cast<uint64_t>(cpu_Monitor_SetAdr) +
+                                             static_cast<uint64_t>(d.Length)) &
+                                            static_cast<uint64_t>(mmu_topVM));
+}
+
+// Executes the command character c (already upper-cased); false for an unknown one.
+bool execute(uint8_t c) {
+  switch (c) {
+    case 5: case '#': cpu_MonitorShowRegisters(); return true;
+    case 6: cpu_MonitorShowFPRegisters(); return true;
+    case 7: cpu_MonitorRunCore(); return true;
+    case 11: cpu_MonitorInputSlot(); return true;
+    case 13: case ' ': cpu_Monitor_20(); return true;
+    case 16: cpu_MonitorOutputSlot(); return true;
+    case 19: cpu_MonitorSearch(); return true;
+    case 23: no_such_command("Ctrl-W"); return true;
+    case '$': cpu_MonitorInstructionSet(); return true;
+    case '%': case '&': case '*': case '+': case '-': case '/': case '^': case '|':
+      cpu_MonitorCalc();
+      return true;
+    case '.': cpu_Monitor_46(); return true;
+    case ':': cpu_Monitor_3A(); return true;
+    case '<': cpu_Monitor_3C(); return true;
+    case '@': output_control(12); return true;
+    case 'G': cpu_MonitorCall(); return true;
+    case 'I': output_control(15); return true;
+    case 'L': cpu_MonitorList(); return true;
+    case 'M': cpu_MonitorMove(); return true;
+    case 'N': output_control(14); return true;
+    case 'R': no_such_command("R"); return true;
+    case 'S': cpu_MonitorStep(false); return true;
+    case 'T': cpu_MonitorStep(true); return true;
+    case 'V': cpu_MonitorVerify(); return true;
+    case 'W': no_such_command("W"); return true;
+    case 'X': cpu_MonitorInformation(); return true;
+    case 'H': case 'J': case 'K': case 'O': case 'P': case 'Q': case 'U': case 'Y': case 'Z':
+      return true;  // skipped: the number stays
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void cpu_MonitorResetNumber() {
+  cpu_MonitorParam1 = -1;
+  cpu_MonitorHasParam1 = false;
+  cpu_MonitorDigits = 0;
+  cpu_MonitorStoreMode = false;
+  cpu_MonitorCalcMode = false;
+}
+
+void cpu_MonitorPut(const std::vector<uint8_t>& bytes) {
+  if (output_capped) return;
+  cpu_MonitorOutput.insert(cpu_MonitorOutput.end(), bytes.begin(), bytes.end());
+  if (cpu_MonitorOutput.size() < cpu_MonitorFlushSize) return;
+  if (output_sink) {
+    output_sink(cpu_MonitorOutput);
+    cpu_MonitorOutput.clear();
+  } else if (cpu_MonitorOutput.size() >= cpu_MonitorOutputLimit) {
+    // Nobody prints while we work: keep the first part and say where it stopped.
+    output_capped = true;
+    cpu_MonitorOutput.resize(cpu_MonitorOutputLimit);
+    std::string m = "\r*** Output cut after " + std::to_string(cpu_MonitorOutputLimit) + " bytes\a";
+    cpu_MonitorOutput.insert(cpu_MonitorOutput.end(), m.begin(), m.end());
+    cpu_MonitorRequestStop();
+  }
+}
+
+void cpu_MonitorPut(std::string_view text) {
+  cpu_MonitorPut(std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void cpu_MonitorPutByte(uint8_t byte) { cpu_MonitorPut(std::vector<uint8_t>{byte}); }
+
+void cpu_MonitorError(std::string_view message) {
+  cpu_MonitorPutByte(13);
+  cpu_MonitorPut("*** ");
+  cpu_MonitorPut(message);
+  cpu_MonitorPutByte(7);
+}
+
+void cpu_MonitorSetSink(cpu_MonitorSinkRoutine sink) { output_sink = std::move(sink); }
+
+void cpu_MonitorRequestStop() { stop_requested.store(true, std::memory_order_relaxed); }
+
+bool cpu_MonitorStopRequested() {
+  // A "Stop" chosen from the menu while a long command works arrives as a
+  // menu event; serve the queue as the run loops do so it is not left waiting.
+  if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
+    if (t_CurrentMenuEvent.ItemTitle == "Stop") stop_requested.store(true, std::memory_order_relaxed);
+    cpu_MonitorServeMenu();
+  }
+  return stop_requested.load(std::memory_order_relaxed);
+}
+
+void cpu_Monitor(int core, const Text& line) {
+  cpu_MonitorCore = core;
+  cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
+  cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
+  cpu_MonitorResetNumber();
+  cpu_MonitorOperator = 0;
+  cpu_MonitorOutput.clear();
+  output_capped = false;
+  stop_requested.store(false, std::memory_order_relaxed);
+
+  if (cpu_MonitorAsmMode.load(std::memory_order_relaxed)) {
+    assemble_line(line);
+    return;
+  }
+
+  Text l = line;
+  l.Elements.push_back(13);
+  cpu_MonitorLineLength = static_cast<int>(l.Elements.size());
+  for (uint8_t c : l.Elements) {
+    cpu_MonitorChar = c;
+    int digit = hexdigitvalue(c);
+    if (digit >= 0) {
+      cpu_MonitorParam1 = static_cast<int64_t>(
+          (cpu_MonitorHasParam1 ? static_cast<uint64_t>(cpu_MonitorParam1) << 4 : 0) + unsigned(digit));
+      cpu_MonitorHasParam1 = true;
+      ++cpu_MonitorDigits;
+      continue;
+    }
+    Text upper = textupper(Text{{c}});
+    if (!upper.Elements.empty() && upper.Elements[0] == '!') {
+      enter_assembler_mode();  // the rest of the line is ignored
+      return;
+    }
+    if (upper.Elements.empty() || !execute(upper.Elements[0])) illegal_character(c);
+  }
+}
+
+void cpu_MonitorReset() {
+  cpu_MonitorParam1 = cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
+  cpu_MonitorHasParam1 = cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
+  cpu_MonitorAdr = 0;
+  cpu_Monitor_SetAdr = 0;
+  cpu_MonitorDigits = 0;
+  cpu_MonitorLineLength = 0;
+  cpu_MonitorChar = 0;
+  cpu_MonitorOperator = 0;
+  cpu_MonitorCalcMode = false;
+  cpu_MonitorStoreMode = false;
+  cpu_MonitorAsmMode.store(false, std::memory_order_relaxed);
+  cpu_MonitorSavedPrompt = ':';
+  cpu_MonitorOutput.clear();
+  cpu_MonitorCore = 0;
+  output_sink = nullptr;
+  output_capped = false;
+  stop_requested.store(false, std::memory_order_relaxed);
+}

@@ -1,0 +1,107 @@
+// "$" the instruction-set table and "X" the memory information listing.
+#include <string>
+
+#include "memory/mmu.h"
+#include "monitor/links.h"
+#include "monitor/monitor.h"
+#include "monitor/run_commands.h"
+#include "utilities/hex.h"
+#include "utilities/numbers.h"
+#include "utilities/sort.h"
+#include "utilities/textops.h"
+
+namespace {
+
+// The 9-character mnemonic field of a disassembled line of the given width.
+std::string mnemonic_field(int64_t width) {
+  cpu_MonitorDisasmResult d = cpu_MonitorDisassemble(0, width);
+  int64_t left = width >= 110 ? 52 : 52 - (110 - width) / 2;
+  std::string line(d.Line.Elements.begin(), d.Line.Elements.end());
+  size_t from = left > 0 ? size_t(left) + 1 : 1;
+  std::string field = from < line.size() ? line.substr(from, 9) : std::string();
+  field.resize(9, ' ');
+  return field;
+}
+
+std::string renamed(const std::string& field) {
+  if (field.rfind("BRA", 0) == 0) return "Bcc" + field.substr(3);
+  if (field.rfind("DBT", 0) == 0) return "DBcc" + field.substr(3);
+  if (field.rfind("SETT", 0) == 0) return "SETcc";
+  return field;
+}
+
+void entry(const std::string& field) {
+  std::string e = field;
+  e.resize(10, ' ');
+  cpu_MonitorPut(e);
+}
+
+}  // namespace
+
+void cpu_MonitorInstructionSet() {
+  cpu_MonitorPutByte(13);
+  int64_t saved = mmu_GetLong(0, true);
+  mmu_SetLong(0, 0, true);
+  entry("NOP");
+  for (int b = 2; b < 256; ++b) {
+    mmu_SetByte(0, uint64_t(b), true);
+    std::string f = mnemonic_field(90);
+    if (f.find('?') == std::string::npos) entry(renamed(f));
+  }
+  mmu_SetByte(0, 1, true);
+  for (int b = 0; b < 256; ++b) {
+    mmu_SetByte(1, uint64_t(b), true);
+    std::string f = mnemonic_field(90);
+    if (f.find('?') == std::string::npos) entry(renamed(f));
+  }
+  if (saved >= 0) mmu_SetLong(0, uint64_t(saved), true);
+  cpu_MonitorResetNumber();
+}
+
+void cpu_MonitorInformation() {
+  std::vector<Text> lines;
+  auto add = [&](int64_t start, int64_t end, const std::string& what) {
+    Text t = hex10(start);
+    Text e = hex10(end);
+    std::string rest = end >= 0 ? "-" + std::string(e.Elements.begin(), e.Elements.end()) + " = " + what
+                                : "            = " + what;
+    t.Elements.insert(t.Elements.end(), rest.begin(), rest.end());
+    lines.push_back(t);
+  };
+  auto size = [](double v) { return numbertext(' ', 1, -2, true, v); };
+  int64_t highest = 0;
+  for (const cpu_MonitorWindowBlock& w : cpu_MonitorWindowBlocks()) {
+    add(mmu_TMemoryStart + w.MemoryStart, mmu_TMemoryStart + w.MemoryEnd,
+        "Grafikfenster #" + std::to_string(w.Window) + ": " + std::to_string(w.Width) + " x " +
+            std::to_string(w.Height) + " Pixel x " + std::to_string(w.BitDepth) + " Bit (" +
+            size(double(w.MemoryEnd - w.MemoryStart + 1) / 1024) + " K)");
+    if (w.MemoryEnd + 1 > highest) highest = w.MemoryEnd + 1;
+    if (w.TextMemoryStart >= 0) {
+      add(mmu_TMemoryStart + w.TextMemoryStart, mmu_TMemoryStart + w.TextMemoryEnd,
+          "Textfenster   #" + std::to_string(w.Window) + ": " + std::to_string(w.TextWidth) + " x " +
+              std::to_string(w.TextHeight) + " Zeichen (" +
+              size(double(w.TextMemoryEnd - w.TextMemoryStart + 1) / 1024) + " K)");
+      if (w.TextMemoryEnd + 1 > highest) highest = w.TextMemoryEnd + 1;
+    }
+  }
+  double top = double(mmu_topVM) + 1;
+  add(mmu_topVM, -1, "Oberste virtuelle Speicheradresse (" +
+                         (mmu_topVM >= (int64_t{1} << 30) ? size(top / double(1 << 30)) + " G)"
+                                                          : size(top / double(1 << 20)) + " M)"));
+  if (mmu_TMemoryStart > 0) {
+    if (highest >= 1 && highest <= 0xFFFFFE)
+      add(mmu_TMemoryStart + highest, mmu_TMemoryStart + 0xFFFFFF,
+          "Freier Terminal-Speicher (" + size(double(0x1000000 - highest) / double(1 << 20)) + " M)");
+    int64_t mark = cpu_MonitorHighMemoryMark();
+    add(mmu_TMemoryStart, mmu_TMemoryStart + mark,
+        "Freier Terminal-Speicher (" + size(double(mark + 1) / double(1 << 20)) + " M)");
+  }
+  add(0, 0x3FFFFFF, "Freier cpu-Anwenderspeicher (64 M)");
+  if (mmu_RomStart > 0) add(mmu_RomStart, mmu_RomStart + 0xFFFFFF, "ROM Speicher (16 M)");
+  if (mmu_MmuStart > 0) add(mmu_MmuStart, mmu_MmuStart + 0x3FFFFFF, "MMU Speicher (64 M)");
+  if (mmu_IoStart > 0) add(mmu_IoStart, mmu_IoStart + 0x7FFFF, "I/O Speicher (512 K)");
+  sorttexts(lines);
+  cpu_MonitorPutByte(13);
+  cpu_MonitorPut(textjoin(lines, 13).Elements);
+  cpu_MonitorResetNumber();
+}

@@ -1,0 +1,80 @@
+// The monitor: a terse one-line command language over guest memory and the
+// cores. Hex numbers are typed without prefix; every other character is a
+// command acting on the numbers before it. Output is collected as terminal
+// bytes in cpu_MonitorOutput (lines separated by 13) for the caller to print.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "utilities/text.h"
+
+// Interpreter state. Presence is kept apart from the values: a typed or
+// computed number may be negative, so -1 cannot mean "nothing typed".
+extern int64_t cpu_MonitorParam1;    // n: the number being typed
+extern int64_t cpu_MonitorParam2;    // a: range start, running value of a calculation
+extern int64_t cpu_MonitorParam3;    // d: destination or search value
+extern bool cpu_MonitorHasParam1;
+extern bool cpu_MonitorHasParam2;
+extern bool cpu_MonitorHasParam3;
+extern int64_t cpu_MonitorAdr;       // current address, kept from line to line
+extern int64_t cpu_Monitor_SetAdr;   // store and assembly address, kept from line to line
+extern int cpu_MonitorDigits;
+extern int cpu_MonitorLineLength;
+extern int cpu_MonitorChar;
+extern int cpu_MonitorOperator;
+extern bool cpu_MonitorCalcMode;
+extern bool cpu_MonitorStoreMode;
+extern std::atomic<bool> cpu_MonitorAsmMode;  // the main loop reads it for its prompt
+extern uint8_t cpu_MonitorSavedPrompt;
+extern std::vector<uint8_t> cpu_MonitorOutput;
+extern int cpu_MonitorCore;          // the core the line was given for
+
+// Executes one line (without line end) for a core.
+void cpu_Monitor(int core, const Text& line);
+
+// Everything back to the start of the program (tests).
+void cpu_MonitorReset();
+
+// A long listing, dump or search hands its output over in pieces when a sink
+// is installed (the main loop prints them at once); without one the output of
+// a single line is capped at cpu_MonitorOutputLimit bytes.
+using cpu_MonitorSinkRoutine = std::function<void(const std::vector<uint8_t>&)>;
+void cpu_MonitorSetSink(cpu_MonitorSinkRoutine sink);
+inline constexpr size_t cpu_MonitorOutputLimit = 4 << 20;
+inline constexpr size_t cpu_MonitorFlushSize = 16 << 10;
+
+// The user's "Stop": ends a long dump, listing, move, verify or search at the
+// next row. Cleared at the start of every line; safe from any thread.
+void cpu_MonitorRequestStop();
+bool cpu_MonitorStopRequested();
+
+// Command routines named by the character they serve.
+void cpu_Monitor_20();  // carriage return and space: store, finish a calculation, dump
+void cpu_Monitor_46();  // "." range start
+void cpu_Monitor_3A();  // ":" store mode
+void cpu_Monitor_3C();  // "<" destination
+void cpu_MonitorMove();
+void cpu_MonitorVerify();
+void cpu_MonitorSearch();
+void cpu_MonitorList();
+void cpu_MonitorCalc();
+
+// The calculator's operation: value op operand, 64-bit wrap-around.
+int64_t cpu_MonitorOperation(int64_t value, int op, int64_t operand);
+
+// Dump rows from first to last address (inclusive) in the format of a CPU type.
+std::vector<uint8_t> cpu_MonitorDump(int64_t first, int64_t last, uint8_t cpu);
+// One row of count bytes from first, padded as a row of perRow bytes.
+std::vector<uint8_t> cpu_MonitorDumpRow(int64_t first, int64_t count, int64_t perRow, uint8_t cpu);
+
+// The number state after a command: n unset, no digits, store and calculation off.
+void cpu_MonitorResetNumber();
+// Appends bytes or a host string to the output.
+void cpu_MonitorPut(const std::vector<uint8_t>& bytes);
+void cpu_MonitorPut(std::string_view text);
+void cpu_MonitorPutByte(uint8_t byte);
+// Carriage return, "*** " message, bell: the interpreter's error form.
+void cpu_MonitorError(std::string_view message);

@@ -1,0 +1,20 @@
+// Program files: raw binary images and the BinHex-style text object format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct cpu_LoadResult {
+  std::string Name;  // the file name; empty on failure
+  int64_t Start = -1;
+  int64_t End = -1;  // the last byte stored
+  std::string Cpu;   // from a BinHex header; empty for raw files
+};
+
+// Loads a file at address (-1: a BinHex file's own start, $1000 for a raw file).
+cpu_LoadResult cpu_LoadBinary(const std::string& path, int64_t address, uint8_t cpu);
+// Writes length bytes from start as a raw file; the file name, or empty when nothing was written.
+std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t length, uint8_t cpu);
+// Writes them as a BinHex-style object file; the file name, or empty when nothing was written.
+std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t length, const std::string& cpuName,
+                           uint8_t cpu);

@@ -1,0 +1,161 @@
+// Ctrl-E, Ctrl-F, Ctrl-G, "G", "S", "T", Ctrl-K and Ctrl-P: show a core's
+// registers, start guest code on it, and choose the guest's slots.
+#include <chrono>
+#include <string>
+
+#include "cpu/registers.h"
+#include "memory/mmu.h"
+#include "monitor/links.h"
+#include "monitor/monitor.h"
+#include "monitor/run_commands.h"
+#include "monitor/run_links.h"
+#include "utilities/hex.h"
+#include "utilities/numbers.h"
+
+namespace {
+
+cpu_MonitorPrinterRoutine printer;
+
+// The core a register command names: n when typed, else the interpreter's core.
+bool chosen_core(int& core) {
+  int64_t c = cpu_MonitorHasParam1 ? cpu_MonitorParam1 : cpu_MonitorCore;
+  if (c < 0 || c > 3) {
+    cpu_MonitorError("Illegal CPU core");
+    return false;
+  }
+  core = static_cast<int>(c);
+  return true;
+}
+
+// Where the guest finds the monitor window's cursor when it starts.
+void note_cursor() {
+  mmu_SetByte(0x24, static_cast<uint64_t>(cpu_MonitorCursorColumn() - 1), true);
+  mmu_SetByte(0x25, static_cast<uint64_t>(cpu_MonitorCursorLine() - 1), true);
+}
+
+bool running(int core) { return (cpu68_GetRegister(core, REG_SR) & SR_R) != 0; }
+
+int64_t micros_now() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void print_statistics(int64_t count, int64_t micros) {
+  std::string line = cpu_RunStatistics(count, micros);
+  if (printer) {
+    printer(line);
+  } else {
+    cpu_MonitorPutByte(13);
+    cpu_MonitorPut(line);
+  }
+}
+
+// Ctrl-G and "G": start at n (or PC), or hand the address to guest code that
+// called the monitor while it runs.
+void run(bool call) {
+  int core = cpu_MonitorCore;
+  note_cursor();
+  int64_t a = cpu_MonitorHasParam1 ? cpu_MonitorParam1 : cpu68_GetRegister(core, REG_PC);
+  cpu_MonitorAdr = a;
+  if (running(core)) {
+    int64_t sr = cpu68_GetRegister(core, REG_SR) & ~SR_V;
+    if (mmu_SetExtended(0x38, static_cast<uint64_t>(a), true) == 0) {
+      sr |= SR_V;
+    } else {
+      cpu_MonitorError("Exception while setting procedure-pointer");
+    }
+    cpu68_SetRegister(core, REG_SR, sr);
+    cpu_MonitorResetNumber();
+    return;
+  }
+  cpu68_SetRegister(core, REG_PC, a);
+  int64_t start = micros_now();
+  std::optional<int64_t> count = call ? cpu_MonitorCallCore0() : cpu_MonitorRunCoreN(core);
+  int64_t elapsed = micros_now() - start;
+  if (!count) {
+    cpu_MonitorError(call ? "Calling code is not available in this build"
+                          : "Running a core is not available in this build");
+  } else {
+    print_statistics(*count, elapsed);
+  }
+  cpu_MonitorResetNumber();
+}
+
+}  // namespace
+
+std::string cpu_RunStatistics(int64_t count, int64_t micros) {
+  // A short run can take less than a microsecond by the clock.
+  int64_t spent = micros > 0 ? micros : 1;
+  double rate = static_cast<double>(count) / static_cast<double>(spent);
+  return numbertext(' ', 1, 1, true, rate) + " MIPS, " + decimaltext(count, -1, 0, true) +
+         " instructions, " + decimaltext((micros > 0 ? micros : 0) / 1000, -1, 0, true) + " ms.";
+}
+
+void cpu_MonitorSetPrinter(cpu_MonitorPrinterRoutine p) { printer = std::move(p); }
+
+void cpu_MonitorShowRegisters() {
+  int core;
+  if (chosen_core(core)) {
+    cpu_MonitorPutByte(13);
+    cpu_MonitorPut(cpu_RegisterDisplay(core).Elements);
+  }
+  cpu_MonitorResetNumber();
+}
+
+void cpu_MonitorShowFPRegisters() {
+  int core;
+  if (chosen_core(core)) {
+    cpu_MonitorPutByte(13);
+    cpu_MonitorPut(cpu_FPRegisterDisplay(core).Elements);
+  }
+  cpu_MonitorResetNumber();
+}
+
+void cpu_MonitorRunCore() { run(false); }
+void cpu_MonitorCall() { run(true); }
+
+void cpu_MonitorStep(bool trace) {
+  int core = cpu_MonitorCore;
+  if (running(core)) {
+    cpu_MonitorError(trace ? "Tracing not available while running cpu-code"
+                           : "Stepping not available while running cpu-code");
+    cpu_MonitorResetNumber();
+    return;
+  }
+  note_cursor();
+  int64_t a = cpu_MonitorHasParam1 ? cpu_MonitorParam1 : cpu68_GetRegister(core, REG_PC);
+  cpu_MonitorAdr = a;
+  cpu68_SetRegister(core, REG_PC, a);
+  bool done = trace ? cpu_MonitorTraceCore0().has_value() : cpu_MonitorStepCore0();
+  if (!done) {
+    cpu_MonitorError(trace ? "Tracing is not available in this build" : "Stepping is not available in this build");
+    cpu_MonitorResetNumber();
+    return;
+  }
+  // Step, trace and call always act on core 0.
+  cpu_MonitorDisasmResult d = cpu_MonitorDisassemble(cpu68_GetRegister(0, REG_PC), cpu_MonitorLineWidth());
+  cpu_MonitorPutByte(13);
+  cpu_MonitorPut(d.Line.Elements);
+  cpu_MonitorPutByte(13);
+  cpu_MonitorPut(cpu_RegisterDisplay(0).Elements);
+  cpu_MonitorResetNumber();
+}
+
+void cpu_MonitorInputSlot() {
+  if (cpu_MonitorHasParam1 && cpu_MonitorParam1 >= 0 && cpu_MonitorParam1 < 8) {
+    mmu_SetExtended(0x48, static_cast<uint64_t>(0xF280 + 4 * cpu_MonitorParam1), true);
+  } else {
+    cpu_MonitorError("Illegal input slot");
+  }
+  cpu_MonitorResetNumber();
+}
+
+void cpu_MonitorOutputSlot() {
+  if (cpu_MonitorHasParam1 && cpu_MonitorParam1 >= 0 && cpu_MonitorParam1 < 8) {
+    mmu_SetExtended(0x40, static_cast<uint64_t>(0xF200 + 4 * cpu_MonitorParam1), true);
+  } else {
+    cpu_MonitorError("Illegal output slot");
+  }
+  cpu_MonitorResetNumber();
+}

@@ -1,0 +1,143 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "monitor/program_files.h"
+#include "monitor_fixture.h"
+#include "utilities/files.h"
+
+namespace {
+
+class ProgramFiles : public MonitorTest {
+ protected:
+  void SetUp() override {
+    MonitorTest::SetUp();
+    const char* tmp = std::getenv("QV64_TEST_TMP");
+    dir = std::filesystem::path(tmp ? tmp : "/tmp") / "monitor_program_files";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  std::string path(const std::string& name) { return (dir / name).string(); }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) {
+    auto bytes = getbinaryfromfile(path(name));
+    return std::string(bytes.begin(), bytes.end());
+  }
+  std::filesystem::path dir;
+};
+
+constexpr const char* kTwentyBytes =
+    "Filename: t.obj\rStart   : 00001000\rEnd     : 00001013\rLength  : 00000014\rCPU     : 68QV64\r\r"
+    "00001000: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r"
+    "00001010: 10 11 12 13 ";
+
+}  // namespace
+
+TEST_F(ProgramFiles, BinHexWriteAndReadBack) {
+  for (int k = 0; k < 20; ++k) poke(0x1000 + k, {uint8_t(k)});
+  EXPECT_EQ(cpu_SaveBinHex(path("t.obj"), 0x1000, 20, "68QV64", 6), "t.obj");
+  EXPECT_EQ(read("t.obj"), kTwentyBytes);
+
+  log_capture_end();
+  log_capture_begin();
+  cpu_LoadResult r = cpu_LoadBinary(path("t.obj"), 0x2000, 6);
+  EXPECT_EQ(r.Name, "t.obj");
+  EXPECT_EQ(r.Start, 0x2000);
+  EXPECT_EQ(r.End, 0x2013);
+  EXPECT_EQ(r.Cpu, "68QV64");
+  for (int k = 0; k < 20; ++k) EXPECT_EQ(peek(0x2000 + k), k);
+  EXPECT_NE(log_captured().find("cpu_LoadBinary: Start = $2000 (File-Default = $1000), End = $2013"),
+            std::string::npos);
+
+  for (int k = 0; k < 20; ++k) poke(0x1000 + k, {0});
+  r = cpu_LoadBinary(path("t.obj"), -1, 6);
+  EXPECT_EQ(r.Start, 0x1000);
+  EXPECT_EQ(peek(0x1013), 0x13);
+}
+
+TEST_F(ProgramFiles, UnreadableBytesAreWrittenAsFF) {
+  EXPECT_EQ(cpu_SaveBinHex(path("u.obj"), 0x3FFFFFF, 2, "68QV64", 6), "u.obj");
+  EXPECT_NE(read("u.obj").find("03FFFFFF: FF FF "), std::string::npos);
+}
+
+TEST_F(ProgramFiles, BlanksDoNotSeparatePairs) {
+  write("b.obj", "Filename: b\rStart   : 00000300\rEnd     : 0\rLength  : 0\rCPU     : 68QV64\r\r00000300: A9 0 0\r");
+  cpu_LoadResult r = cpu_LoadBinary(path("b.obj"), -1, 6);
+  EXPECT_EQ(r.End, 0x301);
+  EXPECT_EQ(peek(0x300), 0xA9);
+  EXPECT_EQ(peek(0x301), 0x00);
+  EXPECT_EQ(peek(0x302), 0xFF);
+}
+
+TEST_F(ProgramFiles, LineFeedsAreLineEndsToo) {
+  write("lf.obj", "Filename: lf\nStart   : 00000300\nEnd     : 0\nLength  : 0\nCPU     : 68QV64\n\n00000300: 12 34\n");
+  cpu_LoadResult r = cpu_LoadBinary(path("lf.obj"), -1, 6);
+  EXPECT_EQ(r.End, 0x301);
+  EXPECT_EQ(peek(0x301), 0x34);
+}
+
+TEST_F(ProgramFiles, LateStartLabelMeansRawFile) {
+  std::string text = "Filename: x\r" + std::string(500, ' ') + "Start   : 00000300\r";
+  write("late.obj", text);
+  cpu_LoadResult r = cpu_LoadBinary(path("late.obj"), -1, 6);
+  EXPECT_EQ(r.Start, 0x1000);
+  EXPECT_EQ(r.End, 0x1000 + int64_t(text.size()) - 1);
+  EXPECT_EQ(r.Cpu, "");
+}
+
+TEST_F(ProgramFiles, RawFileLoadsAt1000) {
+  write("r.bin", std::string("\x01\x02\x03", 3));
+  cpu_LoadResult r = cpu_LoadBinary(path("r.bin"), -1, 6);
+  EXPECT_EQ(r.Name, "r.bin");
+  EXPECT_EQ(r.Start, 0x1000);
+  EXPECT_EQ(r.End, 0x1002);
+  EXPECT_EQ(peek(0x1002), 3);
+}
+
+TEST_F(ProgramFiles, LoadFailures) {
+  std::string header = "Filename: x\rStart   : 00000300\rEnd     : 0\rLength  : 0\rCPU     : 68QV64\r";
+  struct Case {
+    std::string name, content, logged;
+  } cases[] = {
+      {"empty.bin", "", "cpu_LoadBinary: File is empty."},
+      {"short.obj", "Filename: x\rStart   : 1\r", "cpu_LoadBinary: File has invalid header."},
+      {"nodata.obj", header + "garbage", "cpu_LoadBinary: File has no binary data."},
+      {"bad.obj", header + "\r00000300: 12 G4", "cpu_LoadBinary: File has invalid binary data."},
+  };
+  for (const Case& c : cases) {
+    write(c.name, c.content);
+    log_capture_end();
+    log_capture_begin();
+    cpu_LoadResult r = cpu_LoadBinary(path(c.name), -1, 6);
+    EXPECT_EQ(r.Name, "") << c.name;
+    EXPECT_EQ(r.Start, -1) << c.name;
+    EXPECT_NE(log_captured().find(c.logged), std::string::npos) << c.name << log_captured();
+  }
+  // What was stored before the bad pair stays.
+  EXPECT_EQ(peek(0x300), 0x12);
+  EXPECT_EQ(cpu_LoadBinary(path("missing.obj"), -1, 6).Start, -1);
+  EXPECT_EQ(cpu_LoadBinary(dir.string() + "/", -1, 6).Start, -1);
+}
+
+TEST_F(ProgramFiles, SavesThatWouldWriteNothingAreRefused) {
+  EXPECT_EQ(cpu_SaveBinary(path("a.bin"), 0xFFFFFF, 2, 6), "");
+  EXPECT_EQ(cpu_SaveBinary(path("a.bin"), 0x1000, 0, 6), "");
+  EXPECT_EQ(cpu_SaveBinHex(path("a.obj"), 0x100000000, 16, "68QV64", 6), "");
+  EXPECT_EQ(cpu_SaveBinHex(path("a.obj"), 0xFFFFFFF0, 0x20, "68QV64", 6), "");
+  EXPECT_EQ(cpu_SaveBinHex(path("a.obj"), 0x1000, 0, "68QV64", 6), "");
+  EXPECT_FALSE(std::filesystem::exists(path("a.bin")));
+  EXPECT_FALSE(std::filesystem::exists(path("a.obj")));
+  // A folder that does not exist: the host write fails and no name comes back.
+  EXPECT_EQ(cpu_SaveBinary(path("no/such/a.bin"), 0x1000, 4, 6), "");
+  EXPECT_EQ(cpu_SaveBinHex(path("no/such/a.obj"), 0x1000, 4, "68QV64", 6), "");
+}
+
+TEST_F(ProgramFiles, RawSaveAndLoad) {
+  poke(0x1000, {9, 8, 7});
+  EXPECT_EQ(cpu_SaveBinary(path("s.bin"), 0x1000, 3, 6), "s.bin");
+  EXPECT_EQ(read("s.bin"), std::string("\x09\x08\x07", 3));
+  EXPECT_NE(log_captured().find("cpu_SaveBinary: '" + path("s.bin") + "' with 3 Bytes from1000 to 1002."),
+            std::string::npos);
+}

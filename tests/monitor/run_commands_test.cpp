@@ -1,0 +1,75 @@
+#include "monitor_fixture.h"
+
+using RunCommands = MonitorTest;
+
+TEST_F(RunCommands, RegisterDisplayInSupervisorMode) {
+  for (int r = 0; r < 14; ++r) cpu68_SetRegister(0, r, r);
+  cpu68_SetRegister(0, REG_SP, 0x1000);
+  cpu68_SetRegister(0, REG_USP, 0x2000);
+  cpu68_SetRegister(0, REG_PC, 0xABC);
+  cpu68_SetRegister(0, REG_SR, SR_S | SR_Z | SR_C | (int64_t{3} << SR_IM_SHIFT));
+  std::string out = run("\x05");
+  std::string expected =
+      "\rR0=0000000000000000 R1=0000000000000001 R2=0000000000000002 R3=0000000000000003"
+      "\rR4=0000000000000004 R5=0000000000000005 R6=0000000000000006 R7=0000000000000007"
+      "\rR8=0000000000000008 R9=0000000000000009 RA=000000000000000A RB=000000000000000B"
+      "\rRC=000000000000000C RD=000000000000000D\x11SSP\x11=0000000000001000usp=0000000000002000"
+      "\rPC=0000000000000ABC SR=000000008C000005  I=03  SSR=\x11S\x11re  CCR=n\x11Z\x11v\x11" "C\x11  Core=0";
+  EXPECT_EQ(out, expected);
+}
+
+TEST_F(RunCommands, RegisterDisplayInUserModeShowsUSPInverse) {
+  cpu68_SetRegister(1, REG_SP, 0x3000);
+  cpu68_SetRegister(1, REG_SSP, 0x4000);
+  cpu68_SetRegister(1, REG_SR, SR_R | SR_E | SR_N | SR_V);
+  std::string out = run("1#");
+  EXPECT_NE(out.find("ssp=0000000000004000\x11USP\x11=0000000000003000"), std::string::npos);
+  EXPECT_NE(out.find("SSR=u\x11R\x11\x11" "E\x11  CCR=\x11N\x11z\x11V\x11" "c  Core=1"), std::string::npos);
+  // Without a number the interpreter's own core is shown.
+  EXPECT_NE(run("#", 1).find("Core=1"), std::string::npos);
+}
+
+TEST_F(RunCommands, FloatingPointDisplay) {
+  cpu68_SetRegister(2, REG_FP0 + 1, std::bit_cast<int64_t>(1.5));
+  std::string out = run("2\x06");
+  std::string zero = std::string("0") + std::string(20, ' ');
+  std::string onehalf = std::string("1,5") + std::string(18, ' ');
+  EXPECT_EQ(out.substr(0, 1 + 3 * 25 + 3), "\rFP0=" + zero + " FP1=" + onehalf + " FP2=" + zero + "\r");
+  EXPECT_EQ(out.substr(out.size() - 6), "Core=2");
+}
+
+TEST_F(RunCommands, SlotHooks) {
+  run("1\x10");
+  EXPECT_EQ(mmu_GetExtended(0x40, true).Value, 0xF204u);
+  run("7\x0B");
+  EXPECT_EQ(mmu_GetExtended(0x48, true).Value, 0xF29Cu);
+  for (const char* line : {"8\x10", "\x10"}) EXPECT_EQ(run(line), "\r*** Illegal output slot\a") << line;
+  EXPECT_EQ(run("\x0B"), "\r*** Illegal input slot\a");
+}
+
+TEST_F(RunCommands, GoWhileRunningHandsTheAddressToTheGuest) {
+  cpu68_SetRegister(0, REG_SR, SR_R);
+  EXPECT_EQ(run("2000G"), "");
+  EXPECT_EQ(mmu_GetExtended(0x38, true).Value, 0x2000u);
+  EXPECT_TRUE(cpu68_GetRegister(0, REG_SR) & SR_V);
+  EXPECT_TRUE(cpu68_GetRegister(0, REG_SR) & SR_R);
+}
+
+TEST_F(RunCommands, StepAndTraceRefuseWhileRunning) {
+  cpu68_SetRegister(0, REG_SR, SR_R);
+  EXPECT_EQ(run("S"), "\r*** Stepping not available while running cpu-code\a");
+  EXPECT_EQ(run("T"), "\r*** Tracing not available while running cpu-code\a");
+}
+
+TEST_F(RunCommands, RunStatisticsNeverDivideByZero) {
+  struct Case {
+    int64_t count, micros;
+    const char* text;
+  } cases[] = {
+      {2500000, 1250000, "2,0 MIPS, 2.500.000 instructions, 1.250 ms."},
+      {0, 0, "0,0 MIPS, 0 instructions, 0 ms."},
+      {7, 0, "7,0 MIPS, 7 instructions, 0 ms."},
+      {1, 999, "0,0 MIPS, 1 instructions, 0 ms."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cpu_RunStatistics(c.count, c.micros), c.text) << c.count;
+}
