@@ -103,6 +103,28 @@ size_t t_QueueLength(t_Queue queue) {
   return q.events.size();
 }
 
+bool t_NewestEvent(t_Queue queue, t_Event& event) {
+  EventQueue& q = queue_of(queue);
+  std::lock_guard guard(q.lock);
+  if (q.events.empty()) return false;
+  event = q.events.back();
+  return true;
+}
+
+bool t_NewestMenuEvent(t_MenuEvent& event) {
+  std::lock_guard guard(menu_lock);
+  if (menu_events.empty()) return false;
+  event = menu_events.back();
+  return true;
+}
+
+void t_ClearQueue(t_Queue queue) {
+  EventQueue& q = queue_of(queue);
+  std::lock_guard guard(q.lock);
+  q.events.clear();
+  flag_of(queue).store(false, std::memory_order_relaxed);
+}
+
 size_t t_MenuQueueLength() {
   std::lock_guard guard(menu_lock);
   return menu_events.size();

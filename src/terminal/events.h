@@ -59,6 +59,11 @@ bool t_TakeMenuEvent();
 bool t_TakeMouseEventOf(uint8_t window);
 
 size_t t_QueueLength(t_Queue queue);
+// Copies the newest queued event without taking it; false when the queue is empty.
+bool t_NewestEvent(t_Queue queue, t_Event& event);
+bool t_NewestMenuEvent(t_MenuEvent& event);
+// Empties one queue and clears its flag (the output pause drops typed keys).
+void t_ClearQueue(t_Queue queue);
 size_t t_MenuQueueLength();
 
 // The run and monitor loops' service of the mouse queue: take one event and,

@@ -1,0 +1,121 @@
+// Reading and saving the text screen, dialog frames and the output pause.
+#include <chrono>
+#include <thread>
+
+#include "memory/mmu.h"
+#include "terminal/events.h"
+#include "terminal/keys.h"
+#include "terminal/output.h"
+#include "terminal/text_area.h"
+#include "utilities/log.h"
+#include "utilities/utf8.h"
+
+int64_t t_ScrnAsc(uint8_t window, int64_t column, int64_t line) {
+  if (!t_CheckText("t_ScrnAsc", window)) return -1;
+  const t_Window& w = t_Windows[window];
+  int64_t cell = t_CellOffset(w, column, line);
+  return cell < 0 ? -1 : t_memory[w.TextMemoryStart + cell];
+}
+
+std::string t_GetScreen(uint8_t window, std::string_view lineEnd) {
+  if (!t_CheckText("t_GetScreen", window)) return {};
+  const t_Window& w = t_Windows[window];
+  std::string screen;
+  for (int64_t l = 1; l <= w.TextHeight; ++l) {
+    for (int64_t c = 1; c <= w.TextWidth; ++c) {
+      int64_t cell = t_CellOffset(w, c, l);
+      utf8_append(screen, cell < 0 ? U' ' : char32_t(t_memory[w.TextMemoryStart + cell]));
+    }
+    screen += lineEnd;
+  }
+  if (lineEnd.empty()) return screen;
+  std::vector<std::string> pieces;
+  size_t from = 0;
+  for (;;) {
+    size_t cr = screen.find('\r', from);
+    std::string piece = screen.substr(from, cr == std::string::npos ? std::string::npos : cr - from);
+    while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+    pieces.push_back(piece);
+    if (cr == std::string::npos) break;
+    from = cr + 1;
+  }
+  while (!pieces.empty() && pieces.back().empty()) pieces.pop_back();
+  std::string joined;
+  for (size_t i = 0; i < pieces.size(); ++i) joined += (i ? "\r" : "") + pieces[i];
+  return joined;
+}
+
+void t_SetScreen(uint8_t window, std::string_view text) {
+  if (!t_CheckText("t_SetScreen", window)) return;
+  const t_Window& w = t_Windows[window];
+  int64_t column = 1, line = 1;
+  for (size_t i = 0; i < text.size() && line <= w.TextHeight;) {
+    char32_t c = utf8_next(text, i);
+    t_PrintSymbol(window, uint8_t(c > 255 ? '?' : c), w.TextColor, column, line);
+    if (++column > w.TextWidth) column = 1, ++line;
+  }
+}
+
+void t_Dialog(uint8_t window, std::string_view title, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  if (!t_CheckText("t_Dialog", window)) return;
+  t_Window& w = t_Windows[window];
+  int64_t mode = w.TextDisplayMode;
+  t_FullArea(window);
+  w.TextDisplayMode = 2;
+  t_Vtab(window, top);
+  t_Htab(window, left);
+  t_Print(window, "k");
+
+  w.TextDisplayMode = 0;
+  int64_t width = right - left - 1;
+  std::u32string cut;
+  for (size_t i = 0; i < title.size() && int64_t(cut.size()) < width - 4;) cut += utf8_next(title, i);
+  std::string framed = " ";
+  for (char32_t c : cut) utf8_append(framed, c);
+  framed += " ";
+  int64_t n = width - int64_t(cut.size() + 2);
+  int64_t a = (n - 2) / 2;
+  std::string bar;
+  utf8_append(bar, 0x9F);
+  for (int64_t i = 0; i < a; ++i) t_Print(window, bar);
+  t_PrintSymbol(window, 18);
+  t_CursorRight(window);
+  t_Inverse(window);
+  t_Print(window, framed);
+  t_Normal(window);
+  t_PrintSymbol(window, 19);
+  t_CursorRight(window);
+  for (int64_t i = 0; i < n - 2 - a; ++i) t_Print(window, bar);
+
+  w.TextDisplayMode = 2;
+  t_Print(window, "j");
+  for (int64_t l = top + 1; l <= bottom - 1; ++l) {
+    t_Vtab(window, l);
+    t_Htab(window, left);
+    t_Print(window, "k");
+    t_Htab(window, right);
+    t_Print(window, "j");
+  }
+  t_Vtab(window, bottom);
+  t_Htab(window, left + 1);
+  for (int64_t i = 0; i < width; ++i) t_Print(window, "l");
+
+  w.TextDisplayMode = 0;
+  t_Area(window, left + 1, top + 1, right - 1, bottom - 1);
+  t_CursorHome(window);
+  t_ClearEndOfWindow(window);
+  w.TextDisplayMode = mode;
+}
+
+t_Pause t_PauseCheck(int64_t code, bool wait) {
+  if (!t_KeyPending.load(std::memory_order_relaxed)) return {false, 0};
+  t_Event newest;
+  if (!t_NewestEvent(t_Queue::Key, newest) || newest.Value != code) return {false, 0};
+  t_ClearQueue(t_Queue::Key);
+  if (!wait) return {true, 0};
+  size_t keys = t_QueueLength(t_Queue::Key), menus = t_MenuQueueLength();
+  while (t_QueueLength(t_Queue::Key) == keys && t_MenuQueueLength() == menus)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (t_QueueLength(t_Queue::Key) > 0) return {true, t_GetKey()};
+  return {true, 0};
+}

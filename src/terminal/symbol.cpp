@@ -1,0 +1,165 @@
+// t_PrintSymbol: one glyph into the graphic block at any bit depth, and the
+// cell's code and colour into the text block.
+#include <cstdio>
+
+#include "memory/mmu.h"
+#include "terminal/output.h"
+#include "terminal/text_area.h"
+#include "utilities/log.h"
+#include "utilities/utf8.h"
+
+namespace {
+
+void write_stdout(uint32_t code) {
+  std::string s;
+  utf8_append(s, char32_t(code));
+  std::fwrite(s.data(), 1, s.size(), stdout);
+  std::fflush(stdout);
+}
+
+int nearest_palette(int r, int g, int b) {
+  if (r == g && g == b) {
+    int s = r + g + b;
+    return s < 192 ? 0 : s < 384 ? 5 : s < 576 ? 10 : 15;
+  }
+  int best = 0, best_distance = 65535;
+  for (int i = 0; i < 16; ++i) {
+    int dr = r - t_Palette[i].Red, dg = g - t_Palette[i].Green, db = b - t_Palette[i].Blue;
+    int d = dr * dr + dg * dg + db * db;
+    if (d < best_distance) best = i, best_distance = d;
+  }
+  return best;
+}
+
+// What coverage v becomes at the window's depth: a bit, a palette index, a grey
+// or a packed red-green-blue. Built once a glyph, for the values it holds.
+struct Shades {
+  int depth;
+  t_RGBColor P, K;
+  int32_t cache[256];
+  Shades(int d, t_RGBColor paper, t_RGBColor ink) : depth(d), P(paper), K(ink) {
+    for (auto& c : cache) c = -1;
+  }
+  int mix(int v, uint8_t p, uint8_t k) const { return (255 - v) * p / 255 + v * k / 255; }
+  int32_t of(int v) {
+    if (cache[v] >= 0) return cache[v];
+    int r = mix(v, P.Red, K.Red), g = mix(v, P.Green, K.Green), b = mix(v, P.Blue, K.Blue);
+    int32_t out = 0;
+    switch (depth) {
+      case 1: out = (r + g + b) / 3 >= 128; break;
+      case 4: out = nearest_palette(r, g, b); break;
+      case 8:
+      case 16:
+        out = (255 - v) * ((P.Red + P.Green + P.Blue) / 3) / 255 + v * ((K.Red + K.Green + K.Blue) / 3) / 255;
+        break;
+      default:
+        if (v == 0) r = P.Red, g = P.Green, b = P.Blue;
+        out = r << 16 | g << 8 | b;
+    }
+    return cache[v] = out;
+  }
+};
+
+void draw_glyph(const t_Window& w, uint8_t code, int ink, int paper, int64_t column, int64_t line) {
+  const t_Font& f = w.Font;
+  int64_t fw = f.Width, fh = f.Height, width = w.Width, depth = w.BitDepth, start = w.MemoryStart;
+  size_t glyph = size_t(code) * size_t(fw * fh);
+  if (glyph + size_t(fw * fh) > f.Data.size()) return;
+  if (start < 0 || start + width * w.Height * depth / 8 > MMU_TERMINAL_SIZE) return;
+  const uint8_t* src = f.Data.data() + glyph;
+  uint8_t* base = t_memory + start;
+  Shades shades(int(depth), t_Palette[paper], t_Palette[ink]);
+  int64_t x0 = fw * (column - 1), y0 = fh * (line - 1);
+  for (int64_t j = 0; j < fh; ++j) {
+    int64_t y = y0 + j;
+    for (int64_t i = 0; i < fw; ++i) {
+      int64_t x = x0 + i;
+      int32_t s = shades.of(src[j * fw + i]);
+      int64_t pixel = y * width + x;
+      switch (depth) {
+        case 1: {
+          uint8_t& byte = base[pixel / 8];
+          uint8_t bit = uint8_t(0x80 >> (x % 8));
+          byte = s ? (byte | bit) : (byte & ~bit);
+          break;
+        }
+        case 4: {
+          uint8_t& byte = base[pixel / 2];
+          byte = (x % 2 == 0) ? uint8_t((byte & 0x0F) | s << 4) : uint8_t((byte & 0xF0) | s);
+          break;
+        }
+        case 8: base[pixel] = uint8_t(s); break;
+        case 16: base[pixel * 2 + 1] = uint8_t(s); break;
+        case 24: {
+          uint8_t* p = base + pixel * 3;
+          p[0] = uint8_t(s >> 16), p[1] = uint8_t(s >> 8), p[2] = uint8_t(s);
+          break;
+        }
+        case 32: {
+          uint8_t* p = base + pixel * 4;
+          p[1] = uint8_t(s >> 16), p[2] = uint8_t(s >> 8), p[3] = uint8_t(s);
+          break;
+        }
+        default: return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t column, int64_t line) {
+  if (window > 7) {
+    logline("t_PrintSymbol", "Window is not a graphic window.");
+    return;
+  }
+  t_Window& w = t_Windows[window];
+  int64_t redirect = w.TextRedirectOutput;
+  if (redirect == 2) {
+    write_stdout(code);
+    return;
+  }
+  if (redirect != 1) return;
+  if (!t_TextUsable(window) || w.Font.Data.empty()) {
+    logline("t_PrintSymbol", "Window #" + std::to_string(window) + " not initialized.");
+    return;
+  }
+  int ink = colour >> 4, paper = colour & 15;
+  if (w.TextInverse) std::swap(ink, paper);
+  const t_Font& f = w.Font;
+  if (column < 1 || line < 1 || f.Width * column > w.Width || f.Height * line > w.Height) {
+    logline("t_PrintSymbol", "Window #" + std::to_string(window) + " illegal coordinates (x = " +
+                                 std::to_string(column) + ", y = " + std::to_string(line) + ").");
+    return;
+  }
+  if (code >= f.Start && code <= f.End) {
+    if (f.Format == 2) {
+      draw_glyph(w, code, ink, paper, column, line);
+    } else if (f.Format == 0 || f.Format == 100 || f.Format == 102) {
+      logline("t_PrintSymbol", "Font format must be uncompressed grey for text-printing.");
+    } else {
+      logline("t_PrintSymbol", "Illegal font format.");
+    }
+  }
+  int64_t cell = t_CellOffset(w, column, line);
+  if (cell < 0) return;
+  t_memory[w.TextMemoryStart + cell] = code;
+  t_memory[t_ColourPlane(w) + cell] = uint8_t(paper | ink << 4);
+}
+
+void t_PrintSymbol(uint8_t window, uint8_t code, int64_t column, int64_t line) {
+  if (window > 7) {
+    logline("t_PrintSymbol", "Window is not a graphic window.");
+    return;
+  }
+  t_PrintSymbol(window, code, t_Windows[window].TextColor, column, line);
+}
+
+void t_PrintSymbol(uint8_t window, uint8_t code) {
+  if (window > 7) {
+    logline("t_PrintSymbol", "Window is not a graphic window.");
+    return;
+  }
+  const t_Window& w = t_Windows[window];
+  t_PrintSymbol(window, code, w.TextColor, w.TextHpos, w.TextVpos);
+}
