@@ -1,0 +1,37 @@
+// Line preparation of the assembler: case, blanks, the address prefix and
+// the end of assembler mode.
+#include <string>
+
+#include "assembler/asm_mnemonics.h"
+#include "assembler/asm_operand.h"
+#include "assembler/assembler.h"
+#include "assembler/assembler_state.h"
+#include "assembler/disassembler.h"
+#include "memory/mmu.h"
+#include "utilities/textops.h"
+
+std::string cpu68_Assemble(const std::string& input) {
+  const Text upper = textcollapse(textupper(Text{{input.begin(), input.end()}}));
+  std::string line(upper.Elements.begin(), upper.Elements.end());
+  cpu68_DisasmHex.clear();
+  cpu68_DisasmComment.clear();
+
+  const size_t colon = line.find(':');
+  if (colon != std::string::npos) {
+    cpu_Monitor_SetAdr = cpu68_AsmHexValue(line.substr(0, colon));
+    line = cpu68_AsmCollapse(line.substr(colon + 1));
+  }
+  if (line.empty()) {
+    if (cpu_MonitorAsmMode) {
+      cpu_MonitorAsmMode = false;
+      mmu_SetByte(cpu_MonitorPromptAddress, cpu_MonitorSavedPrompt, true);
+    }
+    return "";
+  }
+  return cpu68_AsmMnemonic(line);
+}
+
+Text cpu68_Assemble(const Text& line) {
+  const std::string message = cpu68_Assemble(std::string(line.Elements.begin(), line.Elements.end()));
+  return Text{{message.begin(), message.end()}};
+}
