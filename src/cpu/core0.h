@@ -1,0 +1,93 @@
+// What every instruction handler needs on its hot path: core 0's registers,
+// the current privilege, reads from the instruction stream, and sized memory
+// access. All inline; the register file is a global array, so with the core
+// fixed at 0 every register access is a plain load or store at a constant
+// address.
+#pragma once
+
+#include <cstdint>
+
+#include "cpu/opcode_map.h"
+#include "cpu/registers.h"
+#include "memory/mmu.h"
+
+namespace cpu68 {
+
+inline int64_t reg(int index) { return cpu68_Load(0, index); }
+inline void set_reg(int index, int64_t value) { cpu68_Store(0, index, value); }
+
+inline bool supervisor() { return (reg(REG_SR) & SR_S) != 0; }
+
+// Size traits of a size code (0, 64, 128, 192).
+template <int Size>
+constexpr uint64_t kMask = Size == SIZE_B ? 0xFF : Size == SIZE_W ? 0xFFFF : Size == SIZE_L ? 0xFFFFFFFF : ~uint64_t{0};
+template <int Size>
+constexpr uint64_t kSign = Size == SIZE_B ? 0x80 : Size == SIZE_W ? 0x8000 : Size == SIZE_L ? 0x80000000 : uint64_t{1} << 63;
+template <int Size>
+constexpr int kBytes = cpu68_SizeBytes(Size);
+
+inline uint64_t size_mask(int size) {
+  return size == SIZE_X ? ~uint64_t{0} : (uint64_t{1} << (8 * cpu68_SizeBytes(size))) - 1;
+}
+inline uint64_t size_sign(int size) { return uint64_t{1} << (8 * cpu68_SizeBytes(size) - 1); }
+
+// Sign-extends the low Bytes bytes of v.
+template <int Bytes>
+inline int64_t sign_extend(uint64_t v) {
+  if constexpr (Bytes == 8) return static_cast<int64_t>(v);
+  constexpr int shift = 64 - 8 * Bytes;
+  return static_cast<int64_t>(v << shift) >> shift;
+}
+
+// Reads Size at address: true and the zero-extended value, or false and the
+// memory error (-1, -2).
+template <int Size>
+inline bool read_memory(int64_t address, bool sup, uint64_t& value, int64_t& error) {
+  if constexpr (Size == SIZE_X) {
+    mmu_Extended e = mmu_GetExtended(address, sup);
+    value = e.Value;
+    error = e.Status;
+    return e.Status == 0;
+  } else {
+    int64_t v = Size == SIZE_B ? mmu_GetByte(address, sup) : Size == SIZE_W ? mmu_GetWord(address, sup)
+                                                                            : mmu_GetLong(address, sup);
+    value = static_cast<uint64_t>(v);
+    error = v;
+    return v >= 0;
+  }
+}
+
+template <int Size>
+inline int64_t write_memory(int64_t address, uint64_t value, bool sup) {
+  if constexpr (Size == SIZE_B) return mmu_SetByte(address, value, sup);
+  if constexpr (Size == SIZE_W) return mmu_SetWord(address, value, sup);
+  if constexpr (Size == SIZE_L) return mmu_SetLong(address, value, sup);
+  return mmu_SetExtended(address, value, sup);
+}
+
+// Runtime-size forms for the general routines.
+bool read_memory(int size, int64_t address, bool sup, uint64_t& value, int64_t& error);
+int64_t write_memory(int size, int64_t address, uint64_t value, bool sup);
+
+// Reads Bytes (1, 2, 4, 8) at PC, big-endian, and advances PC past them,
+// also when the read fails. False and the memory error on failure.
+template <int Bytes>
+inline bool fetch(bool sup, uint64_t& value, int64_t& error) {
+  int64_t pc = reg(REG_PC);
+  set_reg(REG_PC, pc + Bytes);
+  constexpr int size = Bytes == 1 ? SIZE_B : Bytes == 2 ? SIZE_W : Bytes == 4 ? SIZE_L : SIZE_X;
+  return read_memory<size>(pc, sup, value, error);
+}
+
+// The next byte of the instruction stream, or a negative memory error.
+inline int64_t fetch_byte(bool sup) {
+  int64_t pc = reg(REG_PC);
+  set_reg(REG_PC, pc + 1);
+  return mmu_GetByte(pc, sup);
+}
+
+}  // namespace cpu68
+
+// The next byte at PC (PC advances by 1), or a negative memory error; for
+// handlers of extended commands and families outside the core.
+inline int64_t cpu68_FetchByte(bool supervisor) { return cpu68::fetch_byte(supervisor); }

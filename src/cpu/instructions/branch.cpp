@@ -1,0 +1,79 @@
+// Bcc, BSR, DBcc and SETcc.
+#include "cpu/handlers.h"
+
+using namespace cpu68;
+
+namespace {
+
+// Reads the displacement of Bytes at PC, sign-extended.
+template <int Bytes>
+inline bool displacement(bool sup, int64_t& d, int64_t& error) {
+  uint64_t v;
+  if (!fetch<Bytes>(sup, v, error)) [[unlikely]]
+    return false;
+  d = sign_extend<Bytes>(v);
+  return true;
+}
+
+// Bcc with a displacement of Bytes; condition 1 is BSR.
+template <int Bytes>
+void op_branch() {
+  bool sup = supervisor();
+  unsigned cc = operand_byte();
+  int64_t d, error;
+  if (!displacement<Bytes>(sup, d, error)) return raise(error);
+  if (cc > 15) return raise(CPU68_ILLEGAL_INSTRUCTION);
+  int64_t pc = reg(REG_PC);
+  if (cc == 1) {
+    if (int64_t e = cpu68_Push(static_cast<uint64_t>(pc))) return raise(e);
+    set_reg(REG_PC, pc + d);
+    set_reg(REG_LEVEL, reg(REG_LEVEL) + 1);
+    return;
+  }
+  if (condition(static_cast<int>(cc), reg(REG_SR))) set_reg(REG_PC, pc + d);
+}
+
+// DBcc: unless the condition holds, count the register's low bits down and
+// branch while they had not been 0. The upper half of the register is
+// cleared, as this processor always did.
+template <int Bytes>
+void op_decrement_branch() {
+  bool sup = supervisor();
+  unsigned field = operand_byte();
+  int64_t d, error;
+  if (!displacement<Bytes>(sup, d, error)) return raise(error);
+  if (condition(static_cast<int>(field & 15), reg(REG_SR))) return;
+  if (field > 0xDF) return raise(CPU68_ILLEGAL_INSTRUCTION);
+  int r = static_cast<int>(field >> 4);
+  constexpr uint64_t mask = Bytes == 1 ? 0xFF : Bytes == 2 ? 0xFFFF : 0xFFFFFFFF;
+  uint64_t old = static_cast<uint64_t>(reg(r));
+  uint64_t k = old & mask;
+  set_reg(r, static_cast<int64_t>((old & 0xFFFFFFFF & ~mask) | ((k - 1) & mask)));
+  if (k != 0) set_reg(REG_PC, reg(REG_PC) + d);
+}
+
+// SETcc stores 0xFF or 0 in a byte: a general register's low byte or memory.
+void op_set() {
+  bool sup = supervisor();
+  unsigned cc = operand_byte();
+  cpu68_EA dst = decode_next<SIZE_B, ACCESS_DESTINATION>(sup);
+  if (dst.Error != 0) return raise(dst.Error);
+  if (cc > 15) return raise(CPU68_ILLEGAL_INSTRUCTION);
+  uint64_t value = condition(static_cast<int>(cc), reg(REG_SR)) ? 0xFF : 0;
+  if (dst.Location >= 0) return raise(mmu_SetByte(dst.Location, value, sup));
+  int element = cpu68_LocationElement(dst.Location);
+  if (element < 0 || element > 13) return raise(CPU68_ILLEGAL_INSTRUCTION);
+  set_reg(element, merge_sized<SIZE_B>(reg(element), value));
+}
+
+}  // namespace
+
+void cpu68_InstallBranch(cpu68_Handler* table) {
+  table[0x06] = op_branch<1>;
+  table[0x46] = op_branch<2>;
+  table[0x86] = op_branch<4>;
+  table[0x0A] = op_decrement_branch<1>;
+  table[0x4A] = op_decrement_branch<2>;
+  table[0x8A] = op_decrement_branch<4>;
+  table[0x0F] = op_set;
+}

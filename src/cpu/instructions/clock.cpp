@@ -1,0 +1,5 @@
+// CPUREV, the clocks, RANDOM and RANDSEED: not executed yet. Their numbers keep the Illegal
+// Instruction routine until this install routine puts handlers in the table.
+#include "cpu/handlers.h"
+
+void cpu68_InstallClock(cpu68_Handler*) {}

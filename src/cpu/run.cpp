@@ -1,0 +1,67 @@
+#include <atomic>
+#include <string>
+
+#include "cpu/cpu.h"
+#include "memory/mmu.h"
+#include "terminal/events.h"
+#include "utilities/log.h"
+
+namespace {
+
+const char* const kCoreNames[CPU68_CORES] = {"_Core00", "_Core01", "_Core02", "_Core03"};
+
+// One loop per core, so that the register file and the handler table are at
+// constant addresses. Per instruction: fetch, count, one indirect call, two
+// flag tests; the event queues are touched only when their flag is set.
+template <int Core>
+int64_t run_loop() {
+  logline("cpu68_Run", std::string(kCoreNames[Core]) + " started");
+  cpu68_Store(Core, REG_LEVEL, 1);
+  cpu68_Store(Core, REG_EXCEPTION, 0);
+  cpu68_Store(Core, REG_SR, cpu68_Load(Core, REG_SR) | SR_R);
+
+  cpu68_Handler* const table = cpu68_HandlerTable[Core];
+  int64_t count = 0;
+  do {
+    int64_t pc = cpu68_Load(Core, REG_PC);
+    cpu68_Store(Core, REG_INSTRUCTION, pc);
+    int64_t word = (cpu68_Load(Core, REG_SR) & SR_S) ? mmu_GetWord(pc, true) : mmu_GetWord(pc, false);
+    cpu68_Store(Core, REG_OPERAND, word & 0xFF);
+    cpu68_Store(Core, REG_PC, pc + 2);
+    if (word >= 0) [[likely]] {
+      cpu68_Count(static_cast<int>(word >> 8));
+      table[word >> 8]();
+    } else {
+      // Whatever the memory error, a failed fetch is an illegal instruction.
+      cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION, Core);
+    }
+    if (t_MenuPending.load(std::memory_order_relaxed)) [[unlikely]] {
+      if (t_TakeMenuEvent()) cpu68_MenuHandler();
+    }
+    if (t_MousePending.load(std::memory_order_relaxed)) [[unlikely]]
+      t_ServeMouseQueue();
+    ++count;
+  } while (cpu68_Load(Core, REG_SR) & SR_R);
+  logline("cpu68_Run", std::string(kCoreNames[Core]) + " stopped on Running-Flag cleared");
+  return count;
+}
+
+}  // namespace
+
+int64_t cpu68_Run(int64_t core) {
+  switch (core) {
+    case 0: return run_loop<0>();
+    case 1: return run_loop<1>();
+    case 2: return run_loop<2>();
+    case 3: return run_loop<3>();
+    default: return -1;
+  }
+}
+
+void cpu68_StopAllCores() {
+  constexpr int64_t stop = SR_R | static_cast<int64_t>(uint64_t{1} << 63);
+  // Another thread may be running the core: clear the bits in one atomic step
+  // rather than by a load and a store that could undo the core's own write.
+  for (int core = 0; core < CPU68_CORES; ++core)
+    cpu68_RegisterFile[core][REG_SR].fetch_and(~stop, std::memory_order_relaxed);
+}
