@@ -1,7 +1,10 @@
 // t_WindowImage: one pass over the graphic block into premultiplied ARGB words.
 #include "terminal/image.h"
 
+#include <array>
+#include <bit>
 #include <chrono>
+#include <cstring>
 
 #include "memory/mmu.h"
 #include "terminal/window.h"
@@ -17,12 +20,15 @@ uint32_t palette_word(int i) {
 }
 
 void convert_1(const uint8_t* src, uint32_t* out, int64_t pixels) {
-  const uint32_t on = palette_word(15), off = palette_word(0);
+  // Eight output words per source byte, looked up whole.
+  static const auto table = [] {
+    std::array<std::array<uint32_t, 8>, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      for (int bit = 0; bit < 8; ++bit) t[size_t(b)][size_t(bit)] = palette_word((b & (0x80 >> bit)) ? 15 : 0);
+    return t;
+  }();
   int64_t bytes = pixels / 8;
-  for (int64_t i = 0; i < bytes; ++i, out += 8) {
-    uint8_t b = src[i];
-    for (int bit = 0; bit < 8; ++bit) out[bit] = (b & (0x80 >> bit)) ? on : off;
-  }
+  for (int64_t i = 0; i < bytes; ++i, out += 8) std::memcpy(out, table[src[i]].data(), sizeof(uint32_t) * 8);
 }
 
 void convert_4(const uint8_t* src, uint32_t* out, int64_t pixels) {
@@ -42,14 +48,30 @@ void convert_grey(const uint8_t* src, uint32_t* out, int64_t pixels, int stride,
   }
 }
 
+uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  return v;  // bytes in little-endian order: p[0] lowest
+}
+
 void convert_24(const uint8_t* src, uint32_t* out, int64_t pixels) {
-  for (int64_t i = 0; i < pixels; ++i, src += 3)
-    out[i] = kOpaque | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
+  // Four pixels from three words at a time: the stride of 3 keeps the plain
+  // loop from being widened by the compiler.
+  int64_t i = 0;
+  for (; i + 4 <= pixels; i += 4, src += 12) {
+    uint32_t w0 = load32(src), w1 = load32(src + 4), w2 = load32(src + 8);
+    out[i] = kOpaque | __builtin_bswap32(w0) >> 8;
+    out[i + 1] = kOpaque | (w0 >> 24) << 16 | (w1 & 0xFF) << 8 | (w1 >> 8 & 0xFF);
+    out[i + 2] = kOpaque | (w1 >> 16 & 0xFF) << 16 | (w1 >> 24) << 8 | (w2 & 0xFF);
+    out[i + 3] = kOpaque | (__builtin_bswap32(w2) & 0xFFFFFF);
+  }
+  for (; i < pixels; ++i, src += 3) out[i] = kOpaque | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
 }
 
 void convert_32(const uint8_t* src, uint32_t* out, int64_t pixels) {
-  for (int64_t i = 0; i < pixels; ++i, src += 4)
-    out[i] = kOpaque | uint32_t(src[1]) << 16 | uint32_t(src[2]) << 8 | src[3];
+  // The bytes x, red, green, blue read big-endian are already 0xxxRRGGBB.
+  for (int64_t i = 0; i < pixels; ++i, src += 4) out[i] = kOpaque | (__builtin_bswap32(load32(src)) & 0xFFFFFF);
 }
 
 }  // namespace
