@@ -183,7 +183,7 @@ std::string cpu68_AsmConditionBranch(const std::string& line, int command, bool 
     target = after(s.Rest, comma);
   }
   if (!cpu68_AsmIsHex(target)) return asm_msg::IllegalBranchAddress;
-  const int64_t offset = static_cast<int64_t>(cpu68_AsmHexValue(target) - cpu_Monitor_SetAdr);
+  const int64_t offset = static_cast<int64_t>(cpu68_AsmHexValue(target) - static_cast<uint64_t>(cpu_Monitor_SetAdr));
 
   // The requested size is a minimum: a target out of its reach widens the branch.
   int size;

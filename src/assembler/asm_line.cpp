@@ -18,12 +18,11 @@ std::string cpu68_Assemble(const std::string& input) {
 
   const size_t colon = line.find(':');
   if (colon != std::string::npos) {
-    cpu_Monitor_SetAdr = cpu68_AsmHexValue(line.substr(0, colon));
+    cpu_Monitor_SetAdr = static_cast<int64_t>(cpu68_AsmHexValue(line.substr(0, colon)));
     line = cpu68_AsmCollapse(line.substr(colon + 1));
   }
   if (line.empty()) {
-    if (cpu_MonitorAsmMode) {
-      cpu_MonitorAsmMode = false;
+    if (cpu_MonitorAsmMode.exchange(false)) {
       mmu_SetByte(cpu_MonitorPromptAddress, cpu_MonitorSavedPrompt, true);
     }
     return "";

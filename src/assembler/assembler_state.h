@@ -9,12 +9,14 @@
 // empty line (clears the flag and writes the saved byte back to $33).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Address of the first byte of the next assembled instruction.
-extern uint64_t cpu_Monitor_SetAdr;
-// Set while the monitor takes lines as instructions (prompt "!").
-extern bool cpu_MonitorAsmMode;
+extern int64_t cpu_Monitor_SetAdr;
+// Set while the monitor takes lines as instructions (prompt "!"); the main
+// loop reads it from another thread for its prompt.
+extern std::atomic<bool> cpu_MonitorAsmMode;
 // The prompt byte at $33 from before assembler mode started.
 extern uint8_t cpu_MonitorSavedPrompt;
 
