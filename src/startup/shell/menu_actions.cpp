@@ -1,0 +1,187 @@
+#include "startup/shell/menu_actions.h"
+
+#include <mutex>
+
+#include "host/host.h"
+#include "printer/printer.h"
+#include "printer/text_windows.h"
+#include "startup/shell/panels.h"
+#include "startup/shell/shell_host.h"
+#include "terminal/events.h"
+#include "terminal/fonts.h"
+#include "terminal/host_windows.h"
+#include "terminal/keys.h"
+#include "terminal/output.h"
+#include "terminal/window.h"
+#include "utilities/log.h"
+#include "utilities/utf8.h"
+
+namespace {
+
+std::vector<t_MenuAction> actions;
+
+std::mutex hook_lock;
+std::function<void()> window_hook;
+std::function<void()> termination_hook;
+
+void beep() { host().Beep(); }
+
+void show_guest_window(int n) {
+  if (!t_Windows[n].Initialized) {
+    logline("t_MenuEventHandler", "Window #" + std::to_string(n) + " not initialized.");
+    beep();
+    return;
+  }
+  t_WindowFront(uint8_t(n));
+}
+
+void copy_picture() {
+  int front = shell_host().FrontWindow();
+  if (front < 0 || front > 7 || !shell_host().CopyPicture(front)) beep();
+}
+
+void copy_text() {
+  int front = shell_host().FrontWindow();
+  if (front >= 0 && front <= 7) {
+    host().SetPasteboardText(t_ConvertToHost(t_GetScreen(uint8_t(front), "\r")));
+  } else if ((front == p_PrinterWindow || front == p_ConsoleWindow) &&
+             p_TextWindowsInstalled()->HasTextView(front)) {
+    host().SetPasteboardText(p_ViewText(front));
+  } else {
+    beep();
+  }
+}
+
+void window_action() {
+  int front = shell_host().FrontWindow();
+  if (front < 0 || front > 7) {
+    beep();
+    return;
+  }
+  std::function<void()> hook;
+  {
+    std::lock_guard guard(hook_lock);
+    hook = window_hook;
+  }
+  if (hook) hook();
+  else beep();
+}
+
+void set_visible(int window, bool visible) {
+  if (visible) t_WindowFront(uint8_t(window));
+  else t_WindowVisible(uint8_t(window), false);
+}
+
+}  // namespace
+
+int64_t shell_Milliseconds() { return t_AbsoluteMilliseconds(); }
+
+std::vector<t_MenuAction>& t_MenuActions() { return actions; }
+
+void t_InitMenuActions() {
+  actions.clear();
+  for (int64_t tag = 200; tag <= 231; ++tag) actions.push_back({tag, tag, {}, {}, {}, {}, {}});
+  for (int64_t tag = 110; tag <= 114; ++tag) actions.push_back({tag, tag, {}, {}, {}, {}, {}});
+}
+
+bool t_DoMenuAction(t_MenuAction& entry) {
+  auto action = entry.Action;
+  switch (action) {
+    case 100:
+    case 101: {
+      auto path = action == 100 ? choosefile(entry.Title, entry.Note, entry.FileTypes, true, false)
+                                : choosesavefile(entry.FileName, entry.Title, entry.Note, entry.FileTypes);
+      auto slash = path.rfind('/');
+      entry.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
+      entry.FilePath = path;
+      return true;
+    }
+    case 110: copy_picture(); return true;
+    case 111: copy_text(); return true;
+    case 112:
+      if (!p_ClearPrinter()) {
+        logline("t_MenuEventHandler", "Virtual printer window is nil, resource undefined.");
+        beep();
+      }
+      return true;
+    case 113: window_action(); return true;
+    case 114:
+      if (!p_ClearConsole()) {
+        logline("t_MenuEventHandler", "System console window is nil, resource undefined.");
+        beep();
+      }
+      return true;
+    case 200:
+      for (int n = 0; n <= 12; ++n) t_WindowVisible(uint8_t(n), false);
+      return true;
+    case 201: {
+      int front = shell_host().FrontWindow();
+      if (front >= 0) t_WindowVisible(uint8_t(front), false);
+      return true;
+    }
+    case 205: case 206: set_visible(12, action == 205); return true;
+    case 207: case 208: set_visible(11, action == 207); return true;
+    case 209: case 210: set_visible(9, action == 209); return true;
+    case 211: case 212: set_visible(8, action == 211); return true;
+    case 229: case 230: set_visible(10, action == 229); return true;
+    default: break;
+  }
+  if (action >= 213 && action <= 228) {
+    // 213 + 2n shows guest window n, 214 + 2n hides it.
+    int n = int(action - 213) / 2;
+    if ((action - 213) % 2 == 0) show_guest_window(n);
+    else t_WindowVisible(uint8_t(n), false);
+    return true;
+  }
+  return false;
+}
+
+void t_MenuEventHandler(const t_MenuSender& item) {
+  t_MenuEvent event;
+  event.Kind = item.HasMenu ? 3 : 0;
+  event.MenuTitle = item.MenuTitle;
+  event.ItemTitle = item.ItemTitle;
+  event.ItemKeyChar = item.KeyChar;
+  event.ItemKeyMods = item.KeyMods;
+  size_t at = 0;
+  event.ItemKeyAsc = item.KeyChar.empty() ? 0 : int64_t(utf8_next(item.KeyChar, at));
+  event.ItemAction = item.Tag;
+  event.Time = shell_Milliseconds();
+
+  t_MenuAction* entry = nullptr;
+  if (item.HasMenu && item.Tag != 0)
+    for (auto& a : actions)
+      if (a.Tag == item.Tag) {
+        entry = &a;
+        break;
+      }
+  if (entry) t_DoMenuAction(*entry);
+  t_QueueMenuEvent(event);
+  if (!entry) t_CallMenuHookAsync();
+}
+
+void shell_SetWindowHook(std::function<void()> hook) {
+  std::lock_guard guard(hook_lock);
+  window_hook = std::move(hook);
+}
+
+void shell_SetTerminationHook(std::function<void()> hook) {
+  std::lock_guard guard(hook_lock);
+  termination_hook = std::move(hook);
+}
+
+void shell_CallTerminationHook() {
+  std::function<void()> hook;
+  {
+    std::lock_guard guard(hook_lock);
+    hook = termination_hook;
+  }
+  if (hook) hook();
+}
+
+void shell_ResetMenuActions() {
+  t_InitMenuActions();
+  std::lock_guard guard(hook_lock);
+  window_hook = nullptr;
+  termination_hook = nullptr;
+}

@@ -1,0 +1,43 @@
+// Menu selections: the table of actions the host carries out at once, and the
+// handler that turns every selection into a queued t_MenuEvent.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct t_MenuAction {
+  int64_t Tag = 0;
+  int64_t Action = 0;
+  std::string Title, Note, FileName, FileTypes, FilePath;
+};
+
+// The item that was chosen, as the desktop reports it.
+struct t_MenuSender {
+  bool HasMenu = false;
+  std::string MenuTitle, ItemTitle, KeyChar;
+  uint64_t KeyMods = 0;
+  int64_t Tag = 0;  // 0: the item has no tag
+};
+
+// Tags and actions 200..231, then 110..114 (main thread; panel actions write
+// their entries back).
+std::vector<t_MenuAction>& t_MenuActions();
+void t_InitMenuActions();
+
+void t_MenuEventHandler(const t_MenuSender& item);
+// Carries out one action; false when the action is not one the host knows.
+bool t_DoMenuAction(t_MenuAction& entry);
+
+// The program's hooks: the window action (beeps until replaced) and the
+// termination hook (nothing until replaced).
+void shell_SetWindowHook(std::function<void()> hook);
+void shell_SetTerminationHook(std::function<void()> hook);
+void shell_CallTerminationHook();
+
+// Milliseconds of the host's absolute time.
+int64_t shell_Milliseconds();
+
+// Table, hooks and menus back to their start (tests).
+void shell_ResetMenuActions();

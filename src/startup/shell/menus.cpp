@@ -1,0 +1,138 @@
+#include "startup/shell/menus.h"
+
+#include "host/host.h"
+#include "startup/shell/shell_host.h"
+#include "utilities/log.h"
+
+namespace {
+
+constexpr int64_t last_position = 65535;
+
+t_MenuItem item(std::string title, int64_t tag = 0, std::string key = {}, uint64_t mods = shell_KeyCommand) {
+  return {std::move(title), tag, key, key.empty() ? 0 : mods};
+}
+t_MenuItem separator() { return {}; }
+
+std::vector<t_Menu>& menus() {
+  static std::vector<t_Menu> bar = shell_DefaultMenus();
+  return bar;
+}
+
+t_Menu* find_menu(std::string_view title) {
+  for (auto& m : menus())
+    if (m.Title == title) return &m;
+  return nullptr;
+}
+
+// Position 65535 names the last item; anything else must be inside the menu.
+bool resolve(const t_Menu& menu, int64_t& position) {
+  if (position == last_position) position = int64_t(menu.Items.size()) - 1;
+  return position >= 0 && position < int64_t(menu.Items.size());
+}
+
+void remove_titled(std::string_view menu, std::string_view title) {
+  for (auto index = t_MenuItemIndex(menu, title); index >= 0; index = t_MenuItemIndex(menu, title))
+    t_MenuItemDelete(menu, index);
+}
+
+}  // namespace
+
+std::vector<t_Menu> shell_DefaultMenus() {
+  // Tags are those of the menu-action table; items without a tag reach the
+  // program's menu handler by their titles.
+  std::vector<t_Menu> bar;
+  bar.push_back({"Ablage",
+                 {item("Befehlsliste drucken"), item("Statistik drucken"), separator(),
+                  item("Drucker löschen", 112), item("Konsole löschen", 114), separator(),
+                  item("Beenden", 0, "q")}});
+  bar.push_back({"Bearbeiten",
+                 {item("Bild kopieren", 110, "p"), item("Text kopieren", 111, "c"), separator(),
+                  item("Fensteraktion", 113)}});
+  bar.push_back({"Ausführung",
+                 {item("Stop", 0, "."), item("Reset", 0, "r"), separator(), item("IRQ"), item("NMI"), separator(),
+                  item("Statistik löschen")}});
+  t_Menu window{"Fenster", {}};
+  window.Items = {item("Alle Fenster ausblenden", 200), item("Fenster ausblenden", 201, "w"), separator()};
+  for (int n = 0; n < 8; ++n) {
+    window.Items.push_back(item("Fenster " + std::to_string(n) + " zeigen", 213 + 2 * n));
+    window.Items.push_back(item("Fenster " + std::to_string(n) + " ausblenden", 214 + 2 * n));
+  }
+  window.Items.push_back(separator());
+  const struct {
+    const char* name;
+    int64_t show;
+  } shell_windows[] = {{"Drucker", 209}, {"Konsole", 229}, {"Zwischenablage", 211}, {"Einstellungen", 207},
+                       {"Hauptfenster", 205}};
+  for (const auto& w : shell_windows) {
+    window.Items.push_back(item(std::string(w.name) + " zeigen", w.show));
+    window.Items.push_back(item(std::string(w.name) + " ausblenden", w.show + 1));
+  }
+  bar.push_back(std::move(window));
+  return bar;
+}
+
+std::vector<t_Menu>& t_Menus() { return menus(); }
+
+int64_t t_MenuItemIndex(std::string_view menu, std::string_view title) {
+  auto* m = find_menu(menu);
+  if (!m) {
+    logline("t_MenuItemIndex", "Menu not found.");
+    return -2;
+  }
+  for (size_t i = 0; i < m->Items.size(); ++i)
+    if (m->Items[i].Title == title) return int64_t(i);
+  return -1;
+}
+
+void t_MenuItemDelete(std::string_view menu, int64_t position) {
+  auto* m = find_menu(menu);
+  if (!m) {
+    logline("t_MenuItemDelete", "Menu not found.");
+    return;
+  }
+  if (!resolve(*m, position)) {
+    logline("t_MenuItemDelete", "Item position out of range");
+    return;
+  }
+  m->Items.erase(m->Items.begin() + position);
+  host_OnMain([] { shell_host().MenusChanged(); });
+}
+
+std::string t_MenuItemTitle(std::string_view menu, int64_t position) {
+  auto* m = find_menu(menu);
+  if (!m) {
+    logline("t_MenuItemTitle", "Menu not found.");
+    return {};
+  }
+  if (!resolve(*m, position)) {
+    logline("t_MenuItemTitle", "Item position out of range");
+    return {};
+  }
+  return m->Items[size_t(position)].Title;
+}
+
+void t_SetupMenus() {
+  // Only menus that exist are touched, so asking for the English ones does not
+  // log a missing menu on every start.
+  const char* edit_menus[] = {"Bearbeiten", "Edit"};
+  for (const char* title : {"Special Characters…", "Emoji & Symbols", "Emoji & Symbole", "Start Dictation…",
+                            "Diktat starten …"})
+    for (const char* menu : edit_menus)
+      if (find_menu(menu)) remove_titled(menu, title);
+  for (const char* menu : edit_menus) {
+    auto* m = find_menu(menu);
+    if (m && !m->Items.empty() && m->Items.back().Title.empty()) t_MenuItemDelete(menu, last_position);
+  }
+  for (const char* title : {"Tile Window to Left of Screen", "Tile Window to Right of Screen", "Vollbildmodus"}) {
+    if (find_menu("Fenster") && t_MenuItemIndex("Fenster", title) >= 0) {
+      logline("t_InitMemory", "*** Found Fenster Menu Item " + std::string(title));
+      remove_titled("Fenster", title);
+    }
+    if (find_menu("Window") && t_MenuItemIndex("Window", title) >= 0) {
+      logline("t_InitMemory", "*** Found Window Menu Item " + std::string(title));
+      remove_titled("Window", title);
+    }
+  }
+}
+
+void shell_ResetMenus() { menus() = shell_DefaultMenus(); }

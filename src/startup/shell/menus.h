@@ -1,0 +1,42 @@
+// The menu bar as data: our own interface description, which the desktop turns
+// into its menus. Menus and items are found by title, as the program asks for them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Modifier masks of key equivalents, in the host's modifier-flag bits.
+inline constexpr uint64_t shell_KeyShift = uint64_t{1} << 17;
+inline constexpr uint64_t shell_KeyCommand = uint64_t{1} << 20;
+
+struct t_MenuItem {
+  std::string Title = {};  // "" is a separator
+  int64_t Tag = 0;         // 0: no tag
+  std::string KeyChar = {};
+  uint64_t KeyMods = 0;
+};
+
+struct t_Menu {
+  std::string Title = {};
+  std::vector<t_MenuItem> Items = {};
+};
+
+// The menu bar (main thread). Starts as shell_DefaultMenus().
+std::vector<t_Menu>& t_Menus();
+std::vector<t_Menu> shell_DefaultMenus();
+
+// Index of the first item titled item in the menu titled menu; -1 when there is
+// none, -2 (and a log line) when the menu does not exist.
+int64_t t_MenuItemIndex(std::string_view menu, std::string_view item);
+// Removes the item at a 0-based position, 65535 the last one.
+void t_MenuItemDelete(std::string_view menu, int64_t position);
+// The item's title at a position (65535: the last), "" on failure.
+std::string t_MenuItemTitle(std::string_view menu, int64_t position);
+
+// Removes the system-supplied items the emulator does not want.
+void t_SetupMenus();
+
+// Back to the default menus (tests).
+void shell_ResetMenus();

@@ -1,0 +1,29 @@
+// What the shell needs from the desktop beyond the Host of host/host.h: the key
+// window, pictures on the pasteboard, the open and save panels and the menu bar.
+// The desktop host implements it; without one, nothing is in front and panels
+// return nothing. Every call is made on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class shell_Host {
+ public:
+  virtual ~shell_Host() = default;
+  // Number (0..12) of the application's key window, -1 when none or unknown.
+  virtual int FrontWindow() = 0;
+  // Puts guest window n's picture on the pasteboard; false when it has none.
+  virtual bool CopyPicture(int window) = 0;
+  // Modal panels. Types: extensions separated by ","; "" allows every file.
+  virtual std::vector<std::string> OpenPanel(const std::string& title, const std::string& message,
+                                             const std::string& types, bool several, bool files, bool folders) = 0;
+  virtual std::string SavePanel(const std::string& name, const std::string& title, const std::string& message,
+                                const std::string& types) = 0;
+  // The menu model changed (an item was removed): rebuild the menu bar from it.
+  virtual void MenusChanged() = 0;
+};
+
+// nullptr puts back the host without a desktop.
+void shell_InstallHost(shell_Host* host);
+shell_Host& shell_host();

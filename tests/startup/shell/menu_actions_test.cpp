@@ -1,0 +1,230 @@
+#include "startup/shell/menu_actions.h"
+
+#include <atomic>
+
+#include "printer/threaded_host.h"
+#include "shell_fixture.h"
+#include "startup/shell/panels.h"
+#include "utilities/log.h"
+
+namespace {
+
+using MenuActionsTest = ShellTest;
+
+TEST_F(MenuActionsTest, TableHoldsTheFixedTagsInOrder) {
+  t_InitMenuActions();
+  auto& table = t_MenuActions();
+  ASSERT_EQ(table.size(), 37u);
+  EXPECT_EQ(table.front().Tag, 200);
+  EXPECT_EQ(table[31].Action, 231);
+  EXPECT_EQ(table[32].Tag, 110);
+  EXPECT_EQ(table.back().Action, 114);
+}
+
+TEST_F(MenuActionsTest, GuestWindowItemsShowAndHideAndAreQueued) {
+  t_Windows[1].Initialized = true;
+  auto& window = headless.WindowRecord(1);
+  struct Case {
+    int64_t tag;
+    bool visible;
+    int fronts;
+  } cases[] = {{215, true, 1}, {216, false, 1}, {215, true, 2}};
+  for (const auto& c : cases) {
+    t_MenuEventHandler(sender("Fenster", "Fenster 1", c.tag));
+    EXPECT_EQ(window.Visible, c.visible) << c.tag;
+    EXPECT_EQ(window.FrontCount, c.fronts) << c.tag;
+    EXPECT_EQ(t_Windows[1].Visible.load(), c.visible) << c.tag;
+  }
+  ASSERT_EQ(t_MenuQueueLength(), 3u);
+  EXPECT_TRUE(t_MenuPending.load());
+  ASSERT_TRUE(t_TakeMenuEvent());
+  EXPECT_EQ(t_CurrentMenuEvent.Kind, 3);
+  EXPECT_EQ(t_CurrentMenuEvent.ItemAction, 215);
+  EXPECT_EQ(t_CurrentMenuEvent.MenuTitle, "Fenster");
+  EXPECT_GT(t_CurrentMenuEvent.Time, 0);
+}
+
+TEST_F(MenuActionsTest, ShowingAnUninitialisedGuestWindowBeeps) {
+  log_capture_begin();
+  t_MenuEventHandler(sender("Fenster", "Fenster 0", 213));
+  auto log = log_capture_end();
+  EXPECT_NE(log.find("t_MenuEventHandler: Window #0 not initialized."), std::string::npos);
+  EXPECT_EQ(headless.Beeps.load(), 1);
+  EXPECT_FALSE(headless.WindowRecord(0).Visible);
+  EXPECT_EQ(t_MenuQueueLength(), 1u);
+}
+
+TEST_F(MenuActionsTest, ShellWindowItemsShowAndHideTheirWindows) {
+  struct Case {
+    int64_t show;
+    int window;
+  } cases[] = {{205, 12}, {207, 11}, {209, 9}, {211, 8}, {229, 10}};
+  for (const auto& c : cases) {
+    t_MenuEventHandler(sender("Fenster", "", c.show));
+    EXPECT_TRUE(headless.WindowRecord(c.window).Visible) << c.show;
+    t_MenuEventHandler(sender("Fenster", "", c.show + 1));
+    EXPECT_FALSE(headless.WindowRecord(c.window).Visible) << c.show + 1;
+  }
+}
+
+TEST_F(MenuActionsTest, HideAllAndHideFront) {
+  t_Windows[2].Initialized = true;
+  t_MenuEventHandler(sender("Fenster", "", 217));
+  t_MenuEventHandler(sender("Fenster", "", 209));
+  desktop.front = 9;
+  t_MenuEventHandler(sender("Fenster", "", 201));
+  EXPECT_FALSE(headless.WindowRecord(9).Visible);
+  EXPECT_TRUE(headless.WindowRecord(2).Visible);
+  t_MenuEventHandler(sender("Fenster", "", 200));
+  for (int n = 0; n <= 12; ++n) EXPECT_FALSE(headless.WindowRecord(n).Visible) << n;
+}
+
+TEST_F(MenuActionsTest, ItemsWithoutAnActionRunTheMenuHook) {
+  std::atomic<int> calls{0};
+  t_SetMenuHook([&] { calls.fetch_add(1); });
+  t_MenuSender no_menu;
+  no_menu.ItemTitle = "Knopf";
+  t_MenuEventHandler(sender("Ausführung", "Stop", 0));  // no tag
+  t_MenuEventHandler(sender("Ablage", "", 999));        // a tag without an entry
+  t_MenuEventHandler(no_menu);                           // sender without a menu
+  EXPECT_TRUE(eventually([&] { return calls.load() == 3; }));
+  t_MenuEventHandler(sender("Fenster", "", 202));  // an entry whose action the host does not know
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(calls.load(), 3);
+  EXPECT_EQ(t_MenuQueueLength(), 4u);
+  ASSERT_TRUE(t_TakeMenuEvent());
+  ASSERT_TRUE(t_TakeMenuEvent());
+  ASSERT_TRUE(t_TakeMenuEvent());
+  EXPECT_EQ(t_CurrentMenuEvent.Kind, 0);
+}
+
+TEST_F(MenuActionsTest, KeyEquivalentIsCarriedIntoTheEvent) {
+  auto s = sender("Ausführung", "Stop", 0);
+  s.KeyChar = ".";
+  s.KeyMods = shell_KeyCommand;
+  t_MenuEventHandler(s);
+  ASSERT_TRUE(t_TakeMenuEvent());
+  EXPECT_EQ(t_CurrentMenuEvent.ItemKeyChar, ".");
+  EXPECT_EQ(t_CurrentMenuEvent.ItemKeyAsc, '.');
+  EXPECT_EQ(t_CurrentMenuEvent.ItemKeyMods, shell_KeyCommand);
+}
+
+TEST_F(MenuActionsTest, CopyingNeedsASuitableFrontWindow) {
+  text.text[p_PrinterWindow] = "gedruckt";
+  text.text[p_ConsoleWindow] = "Konsole";
+  struct Case {
+    int front;
+    int64_t tag;
+    std::string pasteboard;
+    int beeps;
+  } cases[] = {
+      {9, 111, "gedruckt", 0}, {10, 111, "Konsole", 0}, {11, 111, "", 1}, {-1, 111, "", 1},
+      {3, 110, "", 0},         {9, 110, "", 1},
+  };
+  for (const auto& c : cases) {
+    headless.SetPasteboardText("");
+    headless.Beeps = 0;
+    desktop.front = c.front;
+    t_MenuEventHandler(sender("Bearbeiten", "", c.tag));
+    EXPECT_EQ(headless.PasteboardText(), c.pasteboard) << c.front << "/" << c.tag;
+    EXPECT_EQ(headless.Beeps.load(), c.beeps) << c.front << "/" << c.tag;
+  }
+  EXPECT_EQ(desktop.copied, std::vector<int>{3});
+  desktop.picture = false;
+  desktop.front = 3;
+  headless.Beeps = 0;
+  t_MenuEventHandler(sender("Bearbeiten", "", 110));
+  EXPECT_EQ(headless.Beeps.load(), 1) << "a window without a picture beeps";
+}
+
+TEST_F(MenuActionsTest, ClearingPrinterAndConsoleOrReportingTheMissingView) {
+  text.text[p_PrinterWindow] = "a";
+  text.text[p_ConsoleWindow] = "b";
+  t_MenuEventHandler(sender("Ablage", "", 112));
+  t_MenuEventHandler(sender("Ablage", "", 114));
+  EXPECT_EQ(text.text[p_PrinterWindow], "");
+  EXPECT_EQ(text.text[p_ConsoleWindow], "");
+  text.missing = {p_PrinterWindow, p_ConsoleWindow};
+  log_capture_begin();
+  t_MenuEventHandler(sender("Ablage", "", 112));
+  t_MenuEventHandler(sender("Ablage", "", 114));
+  auto log = log_capture_end();
+  EXPECT_NE(log.find("t_MenuEventHandler: Virtual printer window is nil, resource undefined."), std::string::npos);
+  EXPECT_NE(log.find("t_MenuEventHandler: System console window is nil, resource undefined."), std::string::npos);
+  EXPECT_EQ(headless.Beeps.load(), 2);
+}
+
+TEST_F(MenuActionsTest, WindowActionCallsTheHookForGuestWindowsOnly) {
+  int calls = 0;
+  desktop.front = 2;
+  t_MenuEventHandler(sender("Bearbeiten", "", 113));
+  EXPECT_EQ(headless.Beeps.load(), 1) << "the default window hook beeps";
+  shell_SetWindowHook([&] { ++calls; });
+  t_MenuEventHandler(sender("Bearbeiten", "", 113));
+  EXPECT_EQ(calls, 1);
+  desktop.front = 9;
+  t_MenuEventHandler(sender("Bearbeiten", "", 113));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(headless.Beeps.load(), 2);
+}
+
+TEST_F(MenuActionsTest, PanelActionsStoreTheChosenFileInTheirEntry) {
+  auto& entry = t_MenuActions()[5];  // tag 205, turned into an open-panel entry by a program
+  entry.Action = 100;
+  entry.Title = "Laden";
+  entry.FileTypes = "bin,obj";
+  desktop.chosen = {"/home/user/Mein Programm.obj"};
+  t_MenuEventHandler(sender("Ablage", "Laden", 205));
+  EXPECT_EQ(desktop.asked, "Laden|bin,obj");
+  EXPECT_EQ(entry.FileName, "Mein Programm.obj");
+  EXPECT_EQ(entry.FilePath, "/home/user/Mein Programm.obj");
+
+  entry.Action = 101;
+  entry.FileName = "neu.bin";
+  desktop.chosen.clear();
+  t_MenuEventHandler(sender("Ablage", "Sichern", 205));
+  EXPECT_EQ(desktop.asked, "neu.bin");
+  EXPECT_EQ(entry.FilePath, "") << "a cancelled panel leaves no file";
+}
+
+TEST_F(MenuActionsTest, ChooseFromAnotherThreadRunsThePanelOnTheMainThread) {
+  ThreadedHost threaded;
+  host_Install(&threaded);
+  std::thread::id panel_thread;
+  class Recorder final : public shell_Host {
+   public:
+    explicit Recorder(std::thread::id* where) : where_(where) {}
+    int FrontWindow() override { return -1; }
+    bool CopyPicture(int) override { return false; }
+    std::vector<std::string> OpenPanel(const std::string&, const std::string&, const std::string&, bool, bool,
+                                       bool) override {
+      *where_ = std::this_thread::get_id();
+      return {"/a", "/b"};
+    }
+    std::string SavePanel(const std::string&, const std::string&, const std::string&, const std::string&) override {
+      *where_ = std::this_thread::get_id();
+      return "/s";
+    }
+    void MenusChanged() override {}
+
+   private:
+    std::thread::id* where_;
+  } recorder(&panel_thread);
+  shell_InstallHost(&recorder);
+  EXPECT_EQ(choosefile("t", "m", "", true, false), "/a");
+  EXPECT_EQ(panel_thread, threaded.MainId());
+  panel_thread = {};
+  EXPECT_EQ(choosesavefile("n", "t", "m", ""), "/s");
+  EXPECT_EQ(panel_thread, threaded.MainId());
+  host_Install(&headless);
+}
+
+TEST_F(MenuActionsTest, TerminationHookRunsWhenSet) {
+  int calls = 0;
+  shell_CallTerminationHook();
+  shell_SetTerminationHook([&] { ++calls; });
+  shell_CallTerminationHook();
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
