@@ -19,15 +19,12 @@ bool cpu_MonitorHasParam1 = false;
 bool cpu_MonitorHasParam2 = false;
 bool cpu_MonitorHasParam3 = false;
 int64_t cpu_MonitorAdr = 0;
-int64_t cpu_Monitor_SetAdr = 0;
 int cpu_MonitorDigits = 0;
 int cpu_MonitorLineLength = 0;
 int cpu_MonitorChar = 0;
 int cpu_MonitorOperator = 0;
 bool cpu_MonitorCalcMode = false;
 bool cpu_MonitorStoreMode = false;
-std::atomic<bool> cpu_MonitorAsmMode{false};
-uint8_t cpu_MonitorSavedPrompt = ':';
 std::vector<uint8_t> cpu_MonitorOutput;
 int cpu_MonitorCore = 0;
 
@@ -66,10 +63,10 @@ void output_control(uint8_t byte) {
 }
 
 void enter_assembler_mode() {
-  cpu_MonitorAsmMode.store(true, std::memory_order_relaxed);
-  int64_t prompt = mmu_GetByte(0x33, true);
+  cpu_MonitorAsmMode = true;
+  int64_t prompt = mmu_GetByte(cpu_MonitorPromptAddress, true);
   cpu_MonitorSavedPrompt = prompt >= 0 ? static_cast<uint8_t>(prompt) : ':';
-  mmu_SetByte(0x33, '!', true);
+  mmu_SetByte(cpu_MonitorPromptAddress, '!', true);
   cpu_MonitorResetNumber();
 }
 
@@ -83,13 +80,12 @@ void assemble_line(const Text& line) {
   // Replace the typed line by its disassembly.
   cpu_MonitorPutByte(30);
   cpu_MonitorPutByte(26);
-  cpu_MonitorDisasmResult d = cpu_MonitorDisassemble(cpu_Monitor_SetAdr, cpu_MonitorLineWidth());
+  cpu_MonitorDisasmResult d =
+      cpu_MonitorDisassemble(static_cast<int64_t>(cpu_Monitor_SetAdr), cpu_MonitorLineWidth());
   cpu_MonitorPut(d.Line.Elements);
   // The full address, as ":" keeps it: a 32-bit sum would send code above
   // 4 GB back to low memory.
-  cpu_Monitor_SetAdr = static_cast<int64_t>((static_cast<uint64_t>(cpu_Monitor_SetAdr) +
-                                             static_cast<uint64_t>(d.Length)) &
-                                            static_cast<uint64_t>(mmu_topVM));
+  cpu_Monitor_SetAdr = (cpu_Monitor_SetAdr + static_cast<uint64_t>(d.Length)) & static_cast<uint64_t>(mmu_topVM);
 }
 
 // Executes the command character c (already upper-cased); false for an unknown one.
@@ -192,7 +188,7 @@ void cpu_Monitor(int core, const Text& line) {
   output_capped = false;
   stop_requested.store(false, std::memory_order_relaxed);
 
-  if (cpu_MonitorAsmMode.load(std::memory_order_relaxed)) {
+  if (cpu_MonitorAsmMode) {
     assemble_line(line);
     return;
   }
@@ -223,15 +219,13 @@ void cpu_MonitorReset() {
   cpu_MonitorParam1 = cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
   cpu_MonitorHasParam1 = cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
   cpu_MonitorAdr = 0;
-  cpu_Monitor_SetAdr = 0;
+  cpu68_AssemblerStateReset();
   cpu_MonitorDigits = 0;
   cpu_MonitorLineLength = 0;
   cpu_MonitorChar = 0;
   cpu_MonitorOperator = 0;
   cpu_MonitorCalcMode = false;
   cpu_MonitorStoreMode = false;
-  cpu_MonitorAsmMode.store(false, std::memory_order_relaxed);
-  cpu_MonitorSavedPrompt = ':';
   cpu_MonitorOutput.clear();
   cpu_MonitorCore = 0;
   output_sink = nullptr;

@@ -1,51 +1,76 @@
 // The monitor's links to the processor, the assembler and the terminal.
+#include "monitor/links.h"
+
 #include <atomic>
 
+#include "assembler/assembler.h"
+#include "assembler/disassembler.h"
+#include "cpu/cpu.h"
 #include "cpu/registers.h"
-#include "memory/mmu.h"
-#include "monitor/links.h"
 #include "monitor/monitor.h"
 #include "monitor/run_links.h"
-#include "utilities/hex.h"
-#include "utilities/textops.h"
+#include "terminal/output.h"
+#include "terminal/window.h"
 
 namespace {
 std::atomic<int64_t> bells{0};
-}
 
-cpu_MonitorDisasmResult cpu_MonitorDisassemble(int64_t address, int64_t) {
-  cpu_MonitorDisasmResult r;
-  r.Line = hex10(address);
-  Text rest = stringtotext(": (no disassembler in this build)");
-  r.Line.Elements.insert(r.Line.Elements.end(), rest.Elements.begin(), rest.Elements.end());
-  r.Length = 1;
-  return r;
+int monitor_window() {
+  uint8_t w = t_MonitorWindow.load(std::memory_order_relaxed);
+  return w < 8 && t_TextUsable(w) ? w : -1;
+}
+}  // namespace
+
+cpu_MonitorDisasmResult cpu_MonitorDisassemble(int64_t address, int64_t width) {
+  cpu68_DisasmResult d = cpu68_DisasmLine(static_cast<uint64_t>(address), static_cast<int>(width));
+  return {d.Line, d.Length > 0 ? d.Length : 1};
 }
 
 cpu_MonitorAsmResult cpu_MonitorAssemble(const Text& line) {
-  if (texttrim(line).Elements.empty()) {
-    cpu_MonitorAsmMode.store(false, std::memory_order_relaxed);
-    mmu_SetByte(0x33, cpu_MonitorSavedPrompt, true);
-    return {};
-  }
-  return {stringtotext("\r*** No assembler in this build\a"), false};
+  Text message = cpu68_Assemble(line);
+  // An empty line (or a bare address prefix) ends the mode and stores nothing.
+  return {message, message.Elements.empty() && cpu_MonitorAsmMode};
 }
 
-int64_t cpu_MonitorLineWidth() { return 80; }
-int64_t cpu_MonitorCursorColumn() { return 1; }
-int64_t cpu_MonitorCursorLine() { return 1; }
+int64_t cpu_MonitorLineWidth() {
+  int w = monitor_window();
+  return w >= 0 ? t_Windows[w].TextWidth : 80;
+}
 
-void cpu_MonitorBell() { bells.fetch_add(1, std::memory_order_relaxed); }
+int64_t cpu_MonitorCursorColumn() {
+  int w = monitor_window();
+  return w >= 0 ? t_Hpos(static_cast<uint8_t>(w)) : 1;
+}
+
+int64_t cpu_MonitorCursorLine() {
+  int w = monitor_window();
+  return w >= 0 ? t_Vpos(static_cast<uint8_t>(w)) : 1;
+}
+
+void cpu_MonitorBell() {
+  bells.fetch_add(1, std::memory_order_relaxed);
+  host().Beep();
+}
 int64_t cpu_MonitorBellCount() { return bells.load(std::memory_order_relaxed); }
 
 void cpu_MonitorServeMenu() {
   if (cpu68_MenuHandler) cpu68_MenuHandler();
 }
 
-std::optional<int64_t> cpu_MonitorRunCoreN(int) { return std::nullopt; }
+std::optional<int64_t> cpu_MonitorRunCoreN(int core) { return cpu68_Run(core); }
 std::optional<int64_t> cpu_MonitorCallCore0() { return std::nullopt; }
 std::optional<int64_t> cpu_MonitorTraceCore0() { return std::nullopt; }
 bool cpu_MonitorStepCore0() { return false; }
 
-std::vector<cpu_MonitorWindowBlock> cpu_MonitorWindowBlocks() { return {}; }
-int64_t cpu_MonitorHighMemoryMark() { return 0xFFFFFF; }
+std::vector<cpu_MonitorWindowBlock> cpu_MonitorWindowBlocks() {
+  std::vector<cpu_MonitorWindowBlock> blocks;
+  for (int n = 0; n < 8; ++n) {
+    const t_Window& w = t_Windows[n];
+    if (!w.Initialized) continue;
+    blocks.push_back({n, w.Width, w.Height, w.BitDepth, w.MemoryStart, w.MemoryEnd, w.TextMemoryStart,
+                      w.TextMemoryEnd, w.TextWidth, w.TextHeight});
+  }
+  return blocks;
+}
+
+int64_t cpu_MonitorHighMemoryMark() { return t_HighMemory.load(std::memory_order_relaxed); }

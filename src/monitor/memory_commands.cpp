@@ -162,10 +162,10 @@ void cpu_Monitor_3C() {
 }
 
 void cpu_Monitor_3A() {
-  if (cpu_MonitorHasParam1) cpu_Monitor_SetAdr = cpu_MonitorParam1 & mmu_topVM;
+  if (cpu_MonitorHasParam1) cpu_Monitor_SetAdr = static_cast<uint64_t>(cpu_MonitorParam1 & mmu_topVM);
   cpu_MonitorResetNumber();
   cpu_MonitorStoreMode = true;
-  logline("cpu_Monitor_3A", "Set cpu_Monitor_SetAdr = $" + hexstringmin(cpu_Monitor_SetAdr) +
+  logline("cpu_Monitor_3A", "Set cpu_Monitor_SetAdr = $" + hexstringmin(static_cast<int64_t>(cpu_Monitor_SetAdr)) +
                                 ", mmu_topVM: $" + hexstringmin(mmu_topVM));
 }
 
@@ -177,8 +177,9 @@ void cpu_Monitor_20() {
       if (size_t(cpu_MonitorDigits) > h.size()) h.insert(0, size_t(cpu_MonitorDigits) - h.size(), '0');
       for (size_t k = 0; k < h.size(); k += 2) {
         int64_t value = hexvalue(h.substr(k, 2));
-        if (mmu_SetByte(cpu_Monitor_SetAdr, static_cast<uint64_t>(value), true) != 0) cpu_MonitorBell();
-        cpu_Monitor_SetAdr = (cpu_Monitor_SetAdr + 1) & mmu_topVM;
+        if (mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr), static_cast<uint64_t>(value), true) != 0)
+          cpu_MonitorBell();
+        cpu_Monitor_SetAdr = (cpu_Monitor_SetAdr + 1) & static_cast<uint64_t>(mmu_topVM);
       }
     }
     cpu_MonitorParam1 = -1;

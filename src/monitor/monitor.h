@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "assembler/assembler_state.h"
 #include "utilities/text.h"
 
 // Interpreter state. Presence is kept apart from the values: a typed or
@@ -20,15 +21,15 @@ extern bool cpu_MonitorHasParam1;
 extern bool cpu_MonitorHasParam2;
 extern bool cpu_MonitorHasParam3;
 extern int64_t cpu_MonitorAdr;       // current address, kept from line to line
-extern int64_t cpu_Monitor_SetAdr;   // store and assembly address, kept from line to line
+// The store and assembly address (cpu_Monitor_SetAdr), the assembler-mode flag
+// (cpu_MonitorAsmMode) and the saved prompt byte (cpu_MonitorSavedPrompt) live
+// with the assembler, which reads and ends the mode.
 extern int cpu_MonitorDigits;
 extern int cpu_MonitorLineLength;
 extern int cpu_MonitorChar;
 extern int cpu_MonitorOperator;
 extern bool cpu_MonitorCalcMode;
 extern bool cpu_MonitorStoreMode;
-extern std::atomic<bool> cpu_MonitorAsmMode;  // the main loop reads it for its prompt
-extern uint8_t cpu_MonitorSavedPrompt;
 extern std::vector<uint8_t> cpu_MonitorOutput;
 extern int cpu_MonitorCore;          // the core the line was given for
 

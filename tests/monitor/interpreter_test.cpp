@@ -71,3 +71,28 @@ TEST_F(Interpreter, FileCommandsSayTheyAreMissing) {
     EXPECT_EQ(out.back(), '\a') << line;
   }
 }
+
+TEST_F(Interpreter, AssemblerModeStoresAndShowsEachInstruction) {
+  run("1000:");
+  run("!");
+  std::string out = run("nop");
+  EXPECT_EQ(out.substr(0, 2), "\x1E\x1A");
+  EXPECT_EQ(out.substr(2, 16), "0000001000: 00  ");
+  EXPECT_NE(out.find("NOP"), std::string::npos);
+  EXPECT_EQ(peek(0x1000), 0x00);
+  EXPECT_EQ(cpu_Monitor_SetAdr, 0x1001u);
+  run("RTS");
+  EXPECT_EQ(cpu_Monitor_SetAdr, 0x1003u);
+  EXPECT_EQ(run("FOO"), "*** Unknown mnemonic");
+  EXPECT_EQ(cpu_Monitor_SetAdr, 0x1003u);
+  EXPECT_TRUE(cpu_MonitorAsmMode);
+  run("");
+  EXPECT_FALSE(cpu_MonitorAsmMode);
+}
+
+TEST_F(Interpreter, AssemblerModeKeepsTheFullAddress) {
+  run("!");
+  cpu_Monitor_SetAdr = 0x1FFFFFFFF;
+  run("NOP");
+  EXPECT_EQ(cpu_Monitor_SetAdr, 0x200000000u);
+}

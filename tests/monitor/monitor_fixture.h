@@ -5,6 +5,7 @@
 #include <bit>
 #include <string>
 
+#include "cpu/cpu.h"
 #include "cpu/registers.h"
 #include "memory/mmu.h"
 #include "monitor/links.h"

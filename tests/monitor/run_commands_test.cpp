@@ -73,3 +73,17 @@ TEST_F(RunCommands, RunStatisticsNeverDivideByZero) {
   };
   for (const Case& c : cases) EXPECT_EQ(cpu_RunStatistics(c.count, c.micros), c.text) << c.count;
 }
+
+TEST_F(RunCommands, RunCoreUntilItStops) {
+  cpu68_InitCore0Table();
+  run("1000:");
+  run("!");
+  run("NOP");
+  run("STOP");
+  run("");
+  cpu68_SetRegister(0, REG_SR, SR_S);
+  std::string out = run("1000\x07");
+  EXPECT_NE(out.find(" MIPS, 2 instructions, "), std::string::npos) << out;
+  EXPECT_EQ(cpu_MonitorAdr, 0x1000);
+  EXPECT_EQ(cpu68_GetRegister(0, REG_SR) & SR_R, 0);
+}
