@@ -1,0 +1,30 @@
+#pragma once
+
+// Every message the assembler can return, for the test that each one is reachable.
+inline const char* const kAllAssemblerMessages[] = {
+    "*** Unknown mnemonic",
+    "*** Unknown floating point mnemonic",
+    "*** too much parameter",
+    "*** illegal adressing-mode for displacement",
+    "*** illegal stack-register",
+    "*** illegal frame-register",
+    "*** missing second argument",
+    "*** missing third argument",
+    "*** illegal argument length",
+    "*** illegal adressing-mode for parameter",
+    "*** illegal adressing-mode for parameter 1",
+    "*** illegal adressing-mode for parameter 2",
+    "*** illegal adressing-mode for parameter 3",
+    "*** illegal adressing-mode for register-list",
+    "*** illegal adressing-mode for floating point register-list",
+    "*** illegal adressing-mode for destination",
+    "*** illegal condition for branch",
+    "*** illegal condition",
+    "*** illegal register",
+    "*** illegal address for branch",
+    "*** '#' expected",
+    "*** illegal constant",
+    "*** constant must be in range from 0...F",
+    "*** constant must be in range from 0...FF",
+    "*** constant must be in range from 0...FFFF",
+};
