@@ -1,0 +1,60 @@
+// qv64 --batch: standard input is window 0's keyboard, byte by byte, and what
+// the session prints into window 0 is written to standard output as well.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "startup/front_ends.h"
+#include "startup/main_program.h"
+#include "startup/transcript.h"
+#include "terminal/events.h"
+
+namespace {
+
+void queue_key(uint8_t code) {
+  t_Event key;
+  key.Kind = 1;
+  key.Value = code;
+  key.Description = std::string(1, static_cast<char>(code));
+  key.Window = 0;
+  t_QueueEvent(t_Queue::Key, key);
+}
+
+// Every byte is a key press with that code; a line feed is Return.
+void read_keys() {
+  uint8_t buffer[4096];
+  uint8_t last = '\n';
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t k = 0; k < n; ++k) queue_key(buffer[k] == '\n' ? 13 : buffer[k]);
+    last = buffer[n - 1];
+  }
+  // A last line without its line feed is still a line.
+  if (last != '\n') queue_key(13);
+  cpu65_EndOfInput();
+}
+
+}  // namespace
+
+int cpu65_RunBatch(const cpu65_Options& options) {
+  cpu65_HandleSignals(nullptr);
+  cpu65_SetTranscript([](const std::vector<uint8_t>& bytes) {
+    std::string text = cpu65_TranscriptText(bytes);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  });
+  std::atomic<bool> done{false};
+  cpu65_StartSession(done);
+  std::thread(read_keys).detach();
+  while (!done.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (options.Screen) {
+    std::string screen = cpu65_ScreenText();
+    std::fputs("\n", stdout);
+    std::fwrite(screen.data(), 1, screen.size(), stdout);
+  }
+  return 0;
+}

@@ -1,0 +1,27 @@
+// The command-line front ends: batch (standard input and output) and the
+// text terminal. Both run the monitor session on the program thread.
+#pragma once
+
+#include <atomic>
+
+#include "startup/options.h"
+
+// Runs the session with standard input as window 0's keyboard and its output
+// mirrored to standard output; returns the exit status.
+int cpu65_RunBatch(const cpu65_Options& options);
+// Runs the session with window 0 drawn in this terminal; returns the exit status.
+int cpu65_RunTerminal(const cpu65_Options& options);
+
+// The user's "Stop": ends runs of guest code and long monitor commands.
+void cpu65_Stop();
+
+// SIGINT becomes "Stop"; SIGTERM, SIGHUP and SIGQUIT call the cleanup and end
+// the process. Call before any other thread starts.
+void cpu65_HandleSignals(void (*cleanup)());
+
+// Starts the program thread with the monitor session; done is set when it ends.
+void cpu65_StartSession(std::atomic<bool>& done);
+
+// Flushes the standard streams and ends the process without running the
+// destructors that background threads may still be using.
+[[noreturn]] void cpu65_Exit(int status);

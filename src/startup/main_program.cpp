@@ -1,0 +1,197 @@
+// MainProgram, cpu65_Init and the monitor loop.
+#include "startup/main_program.h"
+
+#include <chrono>
+#include <thread>
+
+#include "coprocessor/names.h"
+#include "cpu/cpu.h"
+#include "cpu/registers.h"
+#include "memory/mmu.h"
+#include "monitor/monitor.h"
+#include "monitor/program_files.h"
+#include "monitor/run_commands.h"
+#include "printer/printer.h"
+#include "startup/shell/menu_handler.h"
+#include "terminal/events.h"
+#include "terminal/host_windows.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+#include "terminal/window.h"
+#include "utilities/files.h"
+#include "utilities/log.h"
+#include "utilities/text.h"
+#include "utilities/textops.h"
+
+namespace {
+
+constexpr uint8_t kMonitorWindow = 0;
+
+cpu65_TranscriptRoutine transcript;
+std::atomic<bool> end_of_input{false};
+
+void mirror(const std::vector<uint8_t>& bytes) {
+  if (transcript && !bytes.empty()) transcript(bytes);
+}
+void mirror(std::string_view text) { mirror(std::vector<uint8_t>(text.begin(), text.end())); }
+
+void print_text(std::string_view text) {
+  t_Print(kMonitorWindow, text);
+  mirror(text);
+}
+void print_bytes(const std::vector<uint8_t>& bytes) {
+  t_PrintSmart(kMonitorWindow, bytes);
+  mirror(bytes);
+}
+void new_line() {
+  t_Cr(kMonitorWindow);
+  mirror(std::vector<uint8_t>{13});
+}
+
+// What the line editor showed for the line: control characters as their letters.
+std::vector<uint8_t> echo_of(const Text& line) {
+  std::vector<uint8_t> echo;
+  for (uint8_t c : line.Elements) echo.push_back(c < 32 ? static_cast<uint8_t>(c + 64) : c);
+  echo.push_back(13);
+  return echo;
+}
+
+bool input_exhausted() {
+  return end_of_input.load(std::memory_order_relaxed) && t_QueueLength(t_Queue::Key) == 0;
+}
+
+// Stops the cores before a reset (the core threads' own shutdown takes this
+// over once the cores run threads of their own).
+void stop_cores() {
+  cpu68_CoresAlive.store(false, std::memory_order_relaxed);
+  cpu68_SetRegister(0, REG_SR, cpu68_GetRegister(0, REG_SR) & ~SR_R);
+}
+
+}  // namespace
+
+bool cpu65_IsQuitLine(const std::string& line) {
+  Text lower = textlower(stringtolatin1(line, true));
+  return lower.Elements.size() == 1 && lower.Elements[0] == 'q';
+}
+
+void cpu65_SetTranscript(cpu65_TranscriptRoutine routine) { transcript = std::move(routine); }
+
+void cpu65_EndOfInput() {
+  // The line editor must not be woken while it still has keys to take: its
+  // early return would look like an interrupted line.
+  while (t_QueueLength(t_Queue::Key) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  end_of_input.store(true, std::memory_order_relaxed);
+  // Wake the line editor, which returns early for a mouse event.
+  t_Event wake;
+  wake.Kind = 2;
+  wake.Window = kMonitorWindow;
+  t_QueueEvent(t_Queue::Mouse, wake);
+}
+
+bool cpu65_Init(bool loadRom) {
+  logline("cpu68_Shutdown", "Shutting down core processes");
+  stop_cores();
+  cpu_MonitorOutput.clear();
+  if (!p_PrinterThreadRunning.load(std::memory_order_relaxed)) p_StartPrinterThread();
+  mmu_Init(6, 16);
+
+  bool loaded = false;
+  if (loadRom) {
+    std::string path = host().ResourceFolder() + cpu65_RomName;
+    if (filekind(path) == 1) {
+      loaded = !cpu_LoadBinary(path, -1, 6).Name.empty();
+    } else {
+      logline("cpu65_Init", "ZolROM68 file not found");
+    }
+  }
+
+  cpu68_InitCore0Table();
+  for (int r = 0; r < CPU68_REGISTERS; ++r) cpu68_SetRegister(0, r, 0);
+  logline("cpu65_Init", "Resetting CPU Core 0");
+  cpu68_SetRegister(0, REG_SR, 0x80000000);
+  cpu68_SetRegister(0, REG_PC, static_cast<int64_t>(mmu_GetExtended(CPU68_VECTOR_RESET, true).Value));
+
+  logline("cpu65_Init", "Starting core processes");
+  cpu68_CoresAlive.store(true, std::memory_order_relaxed);
+  return loaded;
+}
+
+void cpu65_MonitorSession() {
+  if (!t_MemoryInitialized.load(std::memory_order_relaxed)) t_InitMemory();
+  while (!t_TerminalReady.load(std::memory_order_relaxed)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  t_InitWindow(kMonitorWindow, 24, 80, 25, 16, "MenloRegular 16x32.font");
+  t_WindowCenter(kMonitorWindow);
+  t_WindowFront(kMonitorWindow);
+  p_InitPrinter();
+  bool rom = cpu65_Init(true);
+  cpu68_NameCoprocessorCommands();
+  cpu68_MenuHandler = shell_MenuHandler;
+
+  // Long listings go to the window while they are made, so they neither fill
+  // memory nor keep the user waiting; run statistics go straight to the window.
+  cpu_MonitorSetSink(print_bytes);
+  cpu_MonitorSetPrinter([](const std::string& line) {
+    if (t_Hpos(kMonitorWindow) != 1) new_line();
+    print_text(line);
+    new_line();
+  });
+
+  // Without a ROM the reset vector holds nothing worth running: the core
+  // would only fault from one empty vector to the next.
+  if (rom) {
+    cpu68_Run(0);
+  } else {
+    logline("cpu65_MonitorSession", "No ROM image: core 0 is not started");
+  }
+  new_line();
+
+  std::string typed;
+  bool resume = false;
+  // Returns true when the line ends the loop.
+  auto execute = [](const std::string& line) {
+    Text text = stringtolatin1(line, true);
+    mirror(echo_of(text));
+    cpu_Monitor(0, text);
+    print_bytes(cpu_MonitorOutput);
+    new_line();
+    return cpu65_IsQuitLine(line);
+  };
+  for (;;) {
+    if (input_exhausted()) {
+      // The input ended every line with Return; an event may have arrived
+      // just as the last one was taken, so a line still held here was entered.
+      if (resume && !typed.empty()) execute(typed);
+      break;
+    }
+    cpu68_SetRegister(0, REG_SR, cpu68_GetRegister(0, REG_SR) & ~SR_R);
+    std::string prompt = cpu_MonitorAsmMode ? "!" : ":";
+    if (!resume) print_text(prompt);
+    std::string line = t_InputLine(kMonitorWindow, prompt, false, typed, true, true, true);
+    if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
+      if (cpu68_MenuHandler) cpu68_MenuHandler();
+      resume = true;
+      typed = line;
+    } else if (t_MousePending.load(std::memory_order_relaxed)) {
+      t_ServeMouseQueue();
+      resume = true;
+      typed = line;
+    } else {
+      typed.clear();
+      resume = false;
+      if (execute(line)) break;
+    }
+  }
+  cpu_MonitorSetSink(nullptr);
+  cpu_MonitorSetPrinter(nullptr);
+}
+
+void MainProgram() {
+  cpu65_MonitorSession();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  logline("MainProgram", "Program thread ends");
+}
+
+void cpu65_Reset() {
+  transcript = nullptr;
+  end_of_input.store(false, std::memory_order_relaxed);
+}

@@ -1,0 +1,38 @@
+// The program thread: start-up of the emulated computer, the ROM run and the
+// monitor loop in window 0.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Resets the emulated computer: memory, the ROM image, core 0's handler table
+// and registers. True only when loadRom is set and the ROM was found and loaded.
+bool cpu65_Init(bool loadRom);
+
+// The body of the program thread: the monitor session, then the end of the thread.
+void MainProgram();
+
+// Window 0, the printer, the computer, the ROM run and the monitor loop until
+// the line "q" (or the end of the input); returns instead of ending the thread.
+void cpu65_MonitorSession();
+
+// Everything the session prints into window 0, as terminal bytes, for front
+// ends that show it elsewhere as well (the batch front end's standard output).
+using cpu65_TranscriptRoutine = std::function<void(const std::vector<uint8_t>& bytes)>;
+void cpu65_SetTranscript(cpu65_TranscriptRoutine transcript);
+
+// The keyboard has nothing more to give: waits until the queued keys are
+// taken, then the session ends as after the line "q". Safe from any thread.
+void cpu65_EndOfInput();
+
+// Whether a line ends the monitor loop: "q" or "Q", nothing else.
+bool cpu65_IsQuitLine(const std::string& line);
+
+// The ROM image's file name in the resource folder.
+inline constexpr const char* cpu65_RomName = "ZolROM68.obj";
+
+// Process-wide state back to the start (tests).
+void cpu65_Reset();

@@ -1,0 +1,57 @@
+#include "startup/options.h"
+
+cpu65_Options cpu65_ParseOptions(const std::vector<std::string>& args) {
+  cpu65_Options o;
+  for (size_t k = 0; k < args.size(); ++k) {
+    const std::string& a = args[k];
+    // "--name value" and "--name=value" both work for the options with a value.
+    auto value = [&](const std::string& name, std::string& into) {
+      if (a == name) {
+        if (k + 1 >= args.size()) {
+          o.Error = "option " + name + " needs a value";
+          return true;
+        }
+        into = args[++k];
+        return true;
+      }
+      if (a.rfind(name + "=", 0) == 0) {
+        into = a.substr(name.size() + 1);
+        if (into.empty()) o.Error = "option " + name + " needs a value";
+        return true;
+      }
+      return false;
+    };
+    if (a == "--batch") {
+      o.Batch = true;
+    } else if (a == "--screen") {
+      o.Screen = true;
+    } else if (a == "--help" || a == "-h") {
+      o.Help = true;
+    } else if (value("--resources", o.Resources) || value("--log", o.LogFile)) {
+      if (!o.Error.empty()) return o;
+    } else {
+      o.Error = "unknown option: " + a;
+      return o;
+    }
+  }
+  return o;
+}
+
+std::string cpu65_Usage() {
+  return "Usage: qv64 [options]\n"
+         "\n"
+         "The 68QV64 emulator and machine-code monitor. Without options the monitor\n"
+         "window is drawn in this terminal; Ctrl-C stops running guest code.\n"
+         "\n"
+         "Options:\n"
+         "  --batch           no window: standard input is typed into the monitor window\n"
+         "                    (a line feed is Return), and everything printed there is\n"
+         "                    written to standard output; the program ends at the end\n"
+         "                    of the input as after the line \"q\"\n"
+         "  --screen          with --batch: print the monitor window's final screen\n"
+         "  --resources DIR   where the ROM image and the fonts are (default: the\n"
+         "                    variable QV64_RESOURCES, the build's resources/ folder,\n"
+         "                    then the installed share/qv64)\n"
+         "  --log FILE        write the log to FILE (default: standard error)\n"
+         "  --help            show this text\n";
+}

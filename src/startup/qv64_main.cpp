@@ -1,0 +1,50 @@
+// qv64: the emulator and machine-code monitor from the command line.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/headless/headless.h"
+#include "startup/front_ends.h"
+#include "startup/options.h"
+#include "startup/resource_lookup.h"
+#include "utilities/log.h"
+#include "utilities/qvtools.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  cpu65_Options options = cpu65_ParseOptions(args);
+  if (!options.Error.empty()) {
+    std::fprintf(stderr, "qv64: %s\nTry 'qv64 --help' for the options.\n", options.Error.c_str());
+    return 2;
+  }
+  if (options.Help) {
+    std::fputs(cpu65_Usage().c_str(), stdout);
+    return 0;
+  }
+  // Standard output belongs to the monitor (batch transcript or the drawn window).
+  if (!options.LogFile.empty()) {
+    if (!log_tofile(options.LogFile)) {
+      std::fprintf(stderr, "qv64: cannot write the log file %s\n", options.LogFile.c_str());
+      return 2;
+    }
+  } else {
+    log_tostderr();
+  }
+
+  std::string executable = cpu65_ExecutablePath(argv[0]);
+  cpu65_ResourceChoice resources = cpu65_FindResources(options.Resources, executable);
+  if (!resources.Error.empty()) {
+    std::fprintf(stderr, "qv64: %s\n", resources.Error.c_str());
+    return 2;
+  }
+  if (resources.Folder.empty()) logline("qv64", "No resource folder found: no ROM image and no fonts");
+
+  initqvtools();
+  static HeadlessHost host;
+  host.SetResourceFolder(resources.Folder);
+  host.SetApplicationPath(executable);
+  host_Install(&host);
+
+  int status = options.Batch ? cpu65_RunBatch(options) : cpu65_RunTerminal(options);
+  cpu65_Exit(status);
+}

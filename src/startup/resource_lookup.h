@@ -1,0 +1,18 @@
+// Where the program finds its resources (the ROM image and the fonts).
+#pragma once
+
+#include <string>
+
+struct cpu65_ResourceChoice {
+  std::string Folder;  // with a trailing "/"; empty when none was found
+  std::string Error;   // why an explicitly named folder cannot be used
+};
+
+// In this order: the folder named on the command line (optionName, may be
+// empty), the environment variable QV64_RESOURCES, "resources/" beside the
+// executable (the build tree), and the installed data folder ("share/qv64"
+// beside the executable's "bin/", then the configured install prefix).
+cpu65_ResourceChoice cpu65_FindResources(const std::string& optionName, const std::string& executable);
+
+// The executable's own path, for the lookup above.
+std::string cpu65_ExecutablePath(const char* argv0);

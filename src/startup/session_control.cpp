@@ -1,0 +1,57 @@
+// What both command-line front ends share: the program thread, Stop and signals.
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "cpu/cpu.h"
+#include "monitor/monitor.h"
+#include "startup/front_ends.h"
+#include "startup/main_program.h"
+#include "utilities/log.h"
+#include "utilities/threads.h"
+
+void cpu65_Stop() {
+  cpu68_StopAllCores();
+  cpu_MonitorRequestStop();
+}
+
+void cpu65_HandleSignals(void (*cleanup)()) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
+  // Every thread started from here on inherits the mask, so only the waiter sees them.
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::thread([set, cleanup] {
+    for (;;) {
+      int s = 0;
+      if (sigwait(&set, &s) != 0) continue;
+      if (s == SIGINT) {
+        logline("cpu65_HandleSignals", "Stop");
+        cpu65_Stop();
+        continue;
+      }
+      if (cleanup) cleanup();
+      cpu65_Exit(128 + s);
+    }
+  }).detach();
+}
+
+void cpu65_StartSession(std::atomic<bool>& done) {
+  // The program thread gets the large stack that deep guest services may need.
+  startprocess(
+      [&done] {
+        cpu65_MonitorSession();
+        done.store(true, std::memory_order_release);
+      },
+      0x40000000);
+}
+
+void cpu65_Exit(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
