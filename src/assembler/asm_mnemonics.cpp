@@ -7,14 +7,13 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "assembler/asm_encoders.h"
+#include "assembler/asm_forms.h"
+#include "assembler/asm_map_rows.h"
 #include "assembler/asm_messages.h"
 #include "assembler/asm_operand.h"
 #include "assembler/assembler_state.h"
-#include "assembler/hex_digits.h"
-#include "coprocessor/names.h"
 #include "cpu/opcode_map.h"
 #include "memory/mmu.h"
 
@@ -191,94 +190,6 @@ const Row kRows[] = {
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-// The map row of a mnemonic and suffix letter (0: any). For the two commands
-// of MOVEM and FPMOVEM, toMemory picks the one whose list comes first.
-const cpu68_OpcodeInfo* findRow(const char* mnemonic, char suffix, int toMemory = -1) {
-  for (const cpu68_OpcodeInfo& row : cpu68_OpcodeMap) {
-    if (row.Presence == cpu68_Presence::None || row.Presence == cpu68_Presence::PrintedOnly) continue;
-    if (std::strcmp(row.Mnemonic, mnemonic) != 0 || (suffix != 0 && row.Suffix != suffix)) continue;
-    const bool listFirst =
-        row.Operands[0].Field == cpu68_Field::RegisterList || row.Operands[0].Field == cpu68_Field::FPRegisterList;
-    if (toMemory >= 0 && listFirst != (toMemory == 1)) continue;
-    return &row;
-  }
-  return nullptr;
-}
-
-int kindOf(cpu68_Field field) {
-  switch (field) {
-    case cpu68_Field::Source: return ASM_SOURCE;
-    case cpu68_Field::Destination:
-    case cpu68_Field::OptionalDestination: return ASM_DESTINATION;
-    case cpu68_Field::Control: return ASM_CONTROL;
-    case cpu68_Field::RegisterList:
-    case cpu68_Field::FPRegisterList: return ASM_LIST;
-    default: return 0;
-  }
-}
-
-int64_t largestConstant(cpu68_Field field) {
-  switch (field) {
-    case cpu68_Field::TrapNumber: return 0xF;
-    case cpu68_Field::Constant16: return 0xFFFF;
-    default: return 0xFF;
-  }
-}
-
-// The encoder the map names for a row, with the row's kinds and sizes.
-std::string encodeRow(const cpu68_OpcodeInfo& row, const std::string& text, bool extraSr) {
-  const int n = row.Command & 0xFF;
-  const bool extended = row.Command >= 0x100;
-  if (row.Encoder == cpu68_Encoder::Bytes) {
-    if (extended) {
-      mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr), 0x01, true);
-      mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr) + 1, static_cast<uint64_t>(n), true);
-    } else {
-      mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr), static_cast<uint64_t>(n), true);
-    }
-    return "";
-  }
-  if (row.Encoder == cpu68_Encoder::FPMoveM) return cpu68_AsmFPMoveM(text, n);
-
-  int kinds[3];
-  cpu68_AsmSizes sizes{};
-  for (int i = 0; i < 3; ++i) {
-    kinds[i] = kindOf(row.Operands[i].Field);
-    sizes[i] = row.Operands[i].Size;
-  }
-  const bool sr = row.SrAllowed || extraSr;
-
-  // An extended command: the prefix first, the encoder writes the second byte.
-  if (extended) {
-    mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr), 0x01, true);
-    ++cpu_Monitor_SetAdr;
-  }
-  std::string message;
-  switch (row.Encoder) {
-    case cpu68_Encoder::OneParam:
-      message = cpu68_Asm1Param(text, n, kinds[0], row.Sized, sr, sizes);
-      break;
-    case cpu68_Encoder::TwoParam:
-      message = cpu68_Asm2Param(text, n, kinds[0], kinds[1], row.Sized, sr, sizes);
-      break;
-    case cpu68_Encoder::TwoOptParam:
-      message = cpu68_Asm2OptParam(text, n, kinds[0], kinds[1], sr, sizes);
-      break;
-    case cpu68_Encoder::ThreeParam:
-      message = cpu68_Asm3Param(text, n, kinds[0], kinds[1], kinds[2],
-                                row.Operands[2].Field != cpu68_Field::OptionalDestination, row.Sized, sr, sizes);
-      break;
-    case cpu68_Encoder::Constant:
-      message = cpu68_AsmConstant(text, n, largestConstant(row.Operands[0].Field));
-      break;
-    default:
-      message = asm_msg::UnknownMnemonic;
-      break;
-  }
-  if (extended) --cpu_Monitor_SetAdr;
-  return message;
-}
-
 // "#1," in front of ".L R1" goes after the suffix: ".L #1,R1".
 std::string prepend(const std::string& text, const std::string& front) {
   const std::string t = cpu68_AsmCollapse(text);
@@ -286,101 +197,22 @@ std::string prepend(const std::string& text, const std::string& front) {
   return front + t;
 }
 
-std::string linkMessage(const std::string& registers, int64_t offset) {
-  const size_t comma = cpu68_AsmFindComma(registers);
-  int stack;
-  int frame;
-  if (comma != 0) {
-    stack = cpu68_AsmRegister(cpu68_AsmCollapse(registers.substr(0, comma - 1)));
-    if (stack < 0 || stack > 14) return asm_msg::IllegalStackRegister;
-    frame = cpu68_AsmRegister(cpu68_AsmCollapse(registers.substr(comma)));
-    if (frame < 0 || frame > 13) return asm_msg::IllegalFrameRegister;
-  } else {
-    frame = cpu68_AsmRegister(cpu68_AsmCollapse(registers));
-    if (frame < 0 || frame > 13) return asm_msg::IllegalFrameRegister;
-    stack = frame;
-  }
-  mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr) + offset, static_cast<uint64_t>(stack * 16 + frame), true);
-  return "";
-}
-
-std::string assembleLink(const std::string& text) {
-  const int64_t at = static_cast<int64_t>(cpu_Monitor_SetAdr);
-  mmu_SetByte(at, 0x01, true);
-  mmu_SetByte(at + 1, 0x05, true);
-  const std::string t = cpu68_AsmCollapse(text);
-  const size_t comma = cpu68_AsmFindComma(t);
-  if (comma == 0) return asm_msg::MissingSecond;
-  const cpu68_AsmOperand op = cpu68_AsmEA(cpu68_AsmCollapse(t.substr(0, comma - 1)), ASM_SOURCE, 128, false);
-  if (op.Mode < 0 || op.Mode > 255) return asm_msg::IllegalDisplacement;
-  mmu_SetByte(at + 2, static_cast<uint64_t>(op.Mode), true);
-  const int64_t k = op.Width < 0 ? 0 : cpu68_AsmStoreArgument(op.Value, static_cast<uint64_t>(at + 3), op.Width);
-  return linkMessage(t.substr(comma), 3 + k);
-}
-
-std::string assembleUnlink(const std::string& text) {
-  const int64_t at = static_cast<int64_t>(cpu_Monitor_SetAdr);
-  mmu_SetByte(at, 0x01, true);
-  mmu_SetByte(at + 1, 0x06, true);
-  return linkMessage(cpu68_AsmCollapse(text), 2);
-}
-
-// The floating-point group. Among the names that begin the line the longest
-// wins, so FPSINH is never read as FPSIN with an operand "H ...".
-std::string assembleFloating(const std::string& line) {
-  struct Candidate {
-    std::string Name;
-    const cpu68_OpcodeInfo* Row;
-  };
-  std::vector<Candidate> names;
-  for (const cpu68_OpcodeInfo& row : cpu68_OpcodeMap)
-    if (row.Family == cpu68_Family::FloatingPoint && row.Presence != cpu68_Presence::None)
-      names.push_back({row.Mnemonic, &row});
-  names.push_back({"FPSQR", nullptr});
-  names.push_back({"FPPUSHM", nullptr});
-  names.push_back({"FPPOPM", nullptr});
-
-  const Candidate* best = nullptr;
-  for (const Candidate& c : names)
-    if (startsWith(line, c.Name) && (best == nullptr || c.Name.size() > best->Name.size())) best = &c;
-  if (best == nullptr) return asm_msg::UnknownFloatingPoint;
-
-  const std::string text = cpu68_AsmCollapse(line.substr(best->Name.size()));
-  if (best->Name == "FPMOVEM") return cpu68_AsmFPMoveM(text, text.find(">,") != std::string::npos ? 0x82 : 0x83);
-  if (best->Name == "FPPOPM") return cpu68_AsmFPMoveM("(SP)+," + text, 0x83);
-  if (best->Name == "FPPUSHM") return cpu68_AsmFPMoveM(text + ",-(SP)", 0x82);
-  if (best->Name == "FPSQR") {
-    if (cpu68_AsmFindComma(text) != 0) return asm_msg::TooMuchParameter;
-    return encodeRow(*findRow("FPMUL", 0), text + "," + text, false);
-  }
-  return encodeRow(*best->Row, text, false);
-}
-
-std::string assembleCop(const std::string& text) {
-  std::string t = cpu68_AsmCollapse(text);
-  if (!t.empty() && t[0] != '#') {
-    const int number = cpu68_FindCoprocessorCommand(t);
-    if (number >= 0) t = "#" + qv64_asm::hexfield(static_cast<uint64_t>(number), 2);
-  }
-  return encodeRow(*findRow("COP", 0), t, false);
-}
-
 std::string perform(const Row& row, const std::string& line) {
   const size_t from = row.OperandFrom >= 0 ? static_cast<size_t>(row.OperandFrom) : std::strlen(row.Text);
   const std::string text = line.size() > from ? line.substr(from) : "";
   switch (row.Do) {
     case Action::Map:
-      return encodeRow(*findRow(row.Mnemonic, row.Suffix), text, row.SrAllowed);
+      return cpu68_AsmEncodeRow(*cpu68_AsmMapRow(row.Mnemonic, row.Suffix), text, row.SrAllowed);
     case Action::Prepend:
-      return encodeRow(*findRow(row.Mnemonic, row.Suffix), prepend(text, row.Arg), row.SrAllowed);
+      return cpu68_AsmEncodeRow(*cpu68_AsmMapRow(row.Mnemonic, row.Suffix), prepend(text, row.Arg), row.SrAllowed);
     case Action::Append:
-      return encodeRow(*findRow(row.Mnemonic, row.Suffix), cpu68_AsmCollapse(text) + row.Arg, row.SrAllowed);
+      return cpu68_AsmEncodeRow(*cpu68_AsmMapRow(row.Mnemonic, row.Suffix), cpu68_AsmCollapse(text) + row.Arg, row.SrAllowed);
     case Action::Fixed:
-      return encodeRow(*findRow(row.Mnemonic, row.Suffix), row.Arg, false);
+      return cpu68_AsmEncodeRow(*cpu68_AsmMapRow(row.Mnemonic, row.Suffix), row.Arg, false);
     case Action::Modulo: {
       const std::string t = cpu68_AsmCollapse(text);
       const size_t comma = cpu68_AsmFindComma(t);
-      return encodeRow(*findRow(row.Mnemonic, row.Suffix), comma == 0 ? t : t + t.substr(comma - 1), false);
+      return cpu68_AsmEncodeRow(*cpu68_AsmMapRow(row.Mnemonic, row.Suffix), comma == 0 ? t : t + t.substr(comma - 1), false);
     }
     case Action::Movem: {
       std::string t = cpu68_AsmCollapse(text);
@@ -388,29 +220,29 @@ std::string perform(const Row& row, const std::string& line) {
       if (!arg.empty() && arg[0] == ',') t += arg;
       if (!arg.empty() && arg[0] != ',') t = prepend(t, arg);
       const bool toMemory = t.find(">,") != std::string::npos;
-      return encodeRow(*findRow(row.Mnemonic, row.Suffix, toMemory ? 1 : 0), t, false);
+      return cpu68_AsmEncodeRow(*cpu68_AsmMapRow(row.Mnemonic, row.Suffix, toMemory ? 1 : 0), t, false);
     }
     case Action::Branch:
-      return cpu68_AsmConditionBranch(line, findRow("Bcc", 'B')->Command, false);
+      return cpu68_AsmConditionBranch(line, cpu68_AsmMapRow("Bcc", 'B')->Command, false);
     case Action::Counter:
-      return cpu68_AsmConditionBranch(line, findRow("DBcc", 'B')->Command, true);
+      return cpu68_AsmConditionBranch(line, cpu68_AsmMapRow("DBcc", 'B')->Command, true);
     case Action::Set:
-      return cpu68_AsmConditionDestination(text, findRow("SETcc", 'B')->Command);
+      return cpu68_AsmConditionDestination(text, cpu68_AsmMapRow("SETcc", 'B')->Command);
     case Action::Cop:
-      return assembleCop(text);
+      return cpu68_AsmCop(text);
     case Action::Link:
-      return assembleLink(text);
+      return cpu68_AsmLink(text);
     case Action::Unlink:
-      return assembleUnlink(text);
+      return cpu68_AsmUnlink(text);
     case Action::Wait: {
       const int64_t at = static_cast<int64_t>(cpu_Monitor_SetAdr);
-      mmu_SetByte(at, static_cast<uint64_t>(findRow("Bcc", 'B')->Command), true);
+      mmu_SetByte(at, static_cast<uint64_t>(cpu68_AsmMapRow("Bcc", 'B')->Command), true);
       mmu_SetByte(at + 1, 0x00, true);
       mmu_SetByte(at + 2, 0xFD, true);
       return "";
     }
     case Action::Floating:
-      return assembleFloating(line);
+      return cpu68_AsmFloating(line);
   }
   return asm_msg::UnknownMnemonic;
 }

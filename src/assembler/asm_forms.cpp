@@ -1,0 +1,100 @@
+#include "assembler/asm_forms.h"
+
+#include <string>
+#include <vector>
+
+#include "assembler/asm_encoders.h"
+#include "assembler/asm_map_rows.h"
+#include "assembler/asm_messages.h"
+#include "assembler/asm_operand.h"
+#include "assembler/assembler_state.h"
+#include "assembler/hex_digits.h"
+#include "coprocessor/names.h"
+#include "memory/mmu.h"
+
+namespace {
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The register byte of LINK and UNLINK at offset: "Rs,Rf", or "Rf" for both.
+std::string linkMessage(const std::string& registers, int64_t offset) {
+  const size_t comma = cpu68_AsmFindComma(registers);
+  int stack;
+  int frame;
+  if (comma != 0) {
+    stack = cpu68_AsmRegister(cpu68_AsmCollapse(registers.substr(0, comma - 1)));
+    if (stack < 0 || stack > 14) return asm_msg::IllegalStackRegister;
+    frame = cpu68_AsmRegister(cpu68_AsmCollapse(registers.substr(comma)));
+    if (frame < 0 || frame > 13) return asm_msg::IllegalFrameRegister;
+  } else {
+    frame = cpu68_AsmRegister(cpu68_AsmCollapse(registers));
+    if (frame < 0 || frame > 13) return asm_msg::IllegalFrameRegister;
+    stack = frame;
+  }
+  mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr) + offset, static_cast<uint64_t>(stack * 16 + frame), true);
+  return "";
+}
+
+}  // namespace
+
+std::string cpu68_AsmLink(const std::string& text) {
+  const int64_t at = static_cast<int64_t>(cpu_Monitor_SetAdr);
+  mmu_SetByte(at, 0x01, true);
+  mmu_SetByte(at + 1, 0x05, true);
+  const std::string t = cpu68_AsmCollapse(text);
+  const size_t comma = cpu68_AsmFindComma(t);
+  if (comma == 0) return asm_msg::MissingSecond;
+  const cpu68_AsmOperand op = cpu68_AsmEA(cpu68_AsmCollapse(t.substr(0, comma - 1)), ASM_SOURCE, 128, false);
+  if (op.Mode < 0 || op.Mode > 255) return asm_msg::IllegalDisplacement;
+  mmu_SetByte(at + 2, static_cast<uint64_t>(op.Mode), true);
+  const int64_t k = op.Width < 0 ? 0 : cpu68_AsmStoreArgument(op.Value, static_cast<uint64_t>(at + 3), op.Width);
+  return linkMessage(t.substr(comma), 3 + k);
+}
+
+std::string cpu68_AsmUnlink(const std::string& text) {
+  const int64_t at = static_cast<int64_t>(cpu_Monitor_SetAdr);
+  mmu_SetByte(at, 0x01, true);
+  mmu_SetByte(at + 1, 0x06, true);
+  return linkMessage(cpu68_AsmCollapse(text), 2);
+}
+
+// The floating-point group. Among the names that begin the line the longest
+// wins, so FPSINH is never read as FPSIN with an operand "H ...".
+std::string cpu68_AsmFloating(const std::string& line) {
+  struct Candidate {
+    std::string Name;
+    const cpu68_OpcodeInfo* Row;
+  };
+  std::vector<Candidate> names;
+  for (const cpu68_OpcodeInfo& row : cpu68_OpcodeMap)
+    if (row.Family == cpu68_Family::FloatingPoint && row.Presence != cpu68_Presence::None)
+      names.push_back({row.Mnemonic, &row});
+  names.push_back({"FPSQR", nullptr});
+  names.push_back({"FPPUSHM", nullptr});
+  names.push_back({"FPPOPM", nullptr});
+
+  const Candidate* best = nullptr;
+  for (const Candidate& c : names)
+    if (startsWith(line, c.Name) && (best == nullptr || c.Name.size() > best->Name.size())) best = &c;
+  if (best == nullptr) return asm_msg::UnknownFloatingPoint;
+
+  const std::string text = cpu68_AsmCollapse(line.substr(best->Name.size()));
+  if (best->Name == "FPMOVEM") return cpu68_AsmFPMoveM(text, text.find(">,") != std::string::npos ? 0x82 : 0x83);
+  if (best->Name == "FPPOPM") return cpu68_AsmFPMoveM("(SP)+," + text, 0x83);
+  if (best->Name == "FPPUSHM") return cpu68_AsmFPMoveM(text + ",-(SP)", 0x82);
+  if (best->Name == "FPSQR") {
+    if (cpu68_AsmFindComma(text) != 0) return asm_msg::TooMuchParameter;
+    return cpu68_AsmEncodeRow(*cpu68_AsmMapRow("FPMUL", 0), text + "," + text, false);
+  }
+  return cpu68_AsmEncodeRow(*best->Row, text, false);
+}
+
+std::string cpu68_AsmCop(const std::string& text) {
+  std::string t = cpu68_AsmCollapse(text);
+  if (!t.empty() && t[0] != '#') {
+    const int number = cpu68_FindCoprocessorCommand(t);
+    if (number >= 0) t = "#" + qv64_asm::hexfield(static_cast<uint64_t>(number), 2);
+  }
+  return cpu68_AsmEncodeRow(*cpu68_AsmMapRow("COP", 0), t, false);
+}
+
