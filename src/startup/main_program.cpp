@@ -160,7 +160,11 @@ void cpu65_MonitorSession() {
     if (input_exhausted()) {
       // The input ended every line with Return; an event may have arrived
       // just as the last one was taken, so a line still held here was entered.
-      if (resume && !typed.empty()) execute(typed);
+      if (resume && !typed.empty()) {
+        execute(typed);
+      } else {
+        new_line();  // close the last prompt
+      }
       break;
     }
     cpu68_SetRegister(0, REG_SR, cpu68_GetRegister(0, REG_SR) & ~SR_R);

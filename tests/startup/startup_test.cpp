@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "cpu/registers.h"
+#include "host/headless/headless.h"
+#include "memory/mmu.h"
+#include "monitor/monitor.h"
+#include "startup/main_program.h"
+#include "startup/options.h"
+#include "startup/resource_lookup.h"
+#include "startup/transcript.h"
+#include "printer/printer.h"
+#include "utilities/log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path temp_folder(const std::string& name) {
+  const char* tmp = std::getenv("QV64_TEST_TMP");
+  fs::path dir = fs::path(tmp ? tmp : "/tmp") / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+class StartUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mmu_Reset();
+    cpu68_ResetRegisters();
+    cpu_MonitorReset();
+    host_Install(&host);
+    resources = temp_folder("startup_resources");
+    host.SetResourceFolder(resources.string());
+    log_capture_begin();
+  }
+  void TearDown() override {
+    log_capture_end();
+    host_Install(nullptr);
+    cpu68_CoresAlive.store(false);
+    p_ResetPrinter();
+  }
+  HeadlessHost host;
+  fs::path resources;
+};
+
+}  // namespace
+
+TEST_F(StartUp, InitWithRomResetsCoreZeroFromTheResetVector) {
+  std::ofstream(resources / cpu65_RomName, std::ios::binary)
+      << "Filename: ZolROM68.obj\rStart   : 0000FFF8\rEnd     : 0000FFFF\rLength  : 00000008\r"
+         "CPU     : 68QV64\r\r0000FFF8: 12 34 56 78 9A BC DE F0 ";
+  cpu68_SetRegister(0, REG_R0 + 3, 77);
+  cpu68_SetRegister(0, REG_SR, -1);
+  EXPECT_TRUE(cpu65_Init(true));
+  EXPECT_EQ(cpu68_GetRegister(0, REG_SR), 0x80000000);
+  EXPECT_EQ(static_cast<uint64_t>(cpu68_GetRegister(0, REG_PC)), 0x123456789ABCDEF0u);
+  EXPECT_EQ(cpu68_GetRegister(0, REG_R0 + 3), 0);
+  EXPECT_TRUE(cpu68_CoresAlive.load());
+  std::string log = log_captured();
+  EXPECT_NE(log.find("cpu65_Init: Resetting CPU Core 0"), std::string::npos);
+  EXPECT_NE(log.find("cpu65_Init: Starting core processes"), std::string::npos);
+}
+
+TEST_F(StartUp, InitWithoutRomSaysSo) {
+  EXPECT_FALSE(cpu65_Init(true));
+  EXPECT_NE(log_captured().find("cpu65_Init: ZolROM68 file not found"), std::string::npos);
+  EXPECT_EQ(cpu68_GetRegister(0, REG_SR), 0x80000000);
+  // Not asked to load: no ROM, no message.
+  log_capture_end();
+  log_capture_begin();
+  EXPECT_FALSE(cpu65_Init(false));
+  EXPECT_EQ(log_captured().find("not found"), std::string::npos);
+}
+
+TEST(QuitLine, OnlyTheSingleLetter) {
+  struct Case {
+    const char* line;
+    bool quits;
+  } cases[] = {{"q", true}, {"Q", true}, {" q", false}, {"q ", false}, {"quit", false}, {"", false}, {"qq", false}};
+  for (const Case& c : cases) EXPECT_EQ(cpu65_IsQuitLine(c.line), c.quits) << c.line;
+}
+
+TEST(Options, CommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    bool batch, screen, help;
+    std::string resources, log, error;
+  } cases[] = {
+      {{}, false, false, false, "", "", ""},
+      {{"--batch", "--screen"}, true, true, false, "", "", ""},
+      {{"--help"}, false, false, true, "", "", ""},
+      {{"--resources", "/r", "--log=/l"}, false, false, false, "/r", "/l", ""},
+      {{"--resources=/r"}, false, false, false, "/r", "", ""},
+      {{"--resources"}, false, false, false, "", "", "option --resources needs a value"},
+      {{"--log="}, false, false, false, "", "", "option --log needs a value"},
+      {{"--batch", "-x"}, true, false, false, "", "", "unknown option: -x"},
+  };
+  for (const Case& c : cases) {
+    cpu65_Options o = cpu65_ParseOptions(c.args);
+    std::string line = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(o.Batch, c.batch) << line;
+    EXPECT_EQ(o.Screen, c.screen) << line;
+    EXPECT_EQ(o.Help, c.help) << line;
+    EXPECT_EQ(o.Resources, c.resources) << line;
+    EXPECT_EQ(o.LogFile, c.log) << line;
+    EXPECT_EQ(o.Error, c.error) << line;
+  }
+}
+
+TEST(ResourceLookup, ExplicitThenEnvironmentThenBesideTheExecutable) {
+  fs::path root = temp_folder("lookup");
+  fs::create_directories(root / "build" / "resources");
+  fs::create_directories(root / "prefix" / "bin");
+  fs::create_directories(root / "prefix" / "share" / "qv64");
+  fs::create_directories(root / "env");
+  std::string built = (root / "build" / "qv64").string();
+  std::string installed = (root / "prefix" / "bin" / "qv64").string();
+
+  unsetenv("QV64_RESOURCES");
+  EXPECT_EQ(cpu65_FindResources("", built).Folder, (root / "build" / "resources").string() + "/");
+  EXPECT_EQ(cpu65_FindResources("", installed).Folder, (root / "prefix" / "share" / "qv64").string() + "/");
+  setenv("QV64_RESOURCES", (root / "env").c_str(), 1);
+  EXPECT_EQ(cpu65_FindResources("", built).Folder, (root / "env").string() + "/");
+  EXPECT_EQ(cpu65_FindResources((root / "prefix").string(), built).Folder, (root / "prefix").string() + "/");
+  // A named folder that does not exist is an error, not a silent fallback.
+  cpu65_ResourceChoice missing = cpu65_FindResources((root / "nothing").string(), built);
+  EXPECT_EQ(missing.Folder, "");
+  EXPECT_NE(missing.Error.find("does not exist"), std::string::npos);
+  // An environment variable naming nothing falls through to the build tree.
+  log_capture_begin();
+  setenv("QV64_RESOURCES", (root / "nothing").c_str(), 1);
+  EXPECT_EQ(cpu65_FindResources("", built).Folder, (root / "build" / "resources").string() + "/");
+  log_capture_end();
+  unsetenv("QV64_RESOURCES");
+}
+
+TEST(Transcript, LineEndsCharactersAndDroppedControls) {
+  std::vector<uint8_t> bytes = {'A', 13, 7, 17, 'B', 17, 0xE4, 12, 13};
+  EXPECT_EQ(cpu65_TranscriptText(bytes), "A\nB\xC3\xA4\n");
+}
