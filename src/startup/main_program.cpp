@@ -157,19 +157,19 @@ void cpu65_MonitorSession() {
     return cpu65_IsQuitLine(line);
   };
   for (;;) {
+    cpu68_SetRegister(0, REG_SR, cpu68_GetRegister(0, REG_SR) & ~SR_R);
+    std::string prompt = cpu_MonitorAsmMode ? "!" : ":";
+    if (!resume) print_text(prompt);
     if (input_exhausted()) {
       // The input ended every line with Return; an event may have arrived
       // just as the last one was taken, so a line still held here was entered.
       if (resume && !typed.empty()) {
-        execute(typed);
-      } else {
-        new_line();  // close the last prompt
+        if (execute(typed)) break;
+        print_text(cpu_MonitorAsmMode ? "!" : ":");
       }
+      new_line();  // close the last prompt
       break;
     }
-    cpu68_SetRegister(0, REG_SR, cpu68_GetRegister(0, REG_SR) & ~SR_R);
-    std::string prompt = cpu_MonitorAsmMode ? "!" : ":";
-    if (!resume) print_text(prompt);
     std::string line = t_InputLine(kMonitorWindow, prompt, false, typed, true, true, true);
     if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
       if (cpu68_MenuHandler) cpu68_MenuHandler();
