@@ -39,8 +39,8 @@ inline int64_t sign_extend(uint64_t v) {
   return static_cast<int64_t>(v << shift) >> shift;
 }
 
-// Reads Size at address: true and the zero-extended value, or false and the
-// memory error (-1, -2).
+// Reads Size at address: true and the zero-extended value (error untouched),
+// or false and the memory error (-1, -2).
 template <int Size>
 inline bool read_memory(int64_t address, bool sup, uint64_t& value, int64_t& error) {
   if constexpr (Size == SIZE_X) {
@@ -51,9 +51,12 @@ inline bool read_memory(int64_t address, bool sup, uint64_t& value, int64_t& err
   } else {
     int64_t v = Size == SIZE_B ? mmu_GetByte(address, sup) : Size == SIZE_W ? mmu_GetWord(address, sup)
                                                                             : mmu_GetLong(address, sup);
+    if (v < 0) [[unlikely]] {
+      error = v;
+      return false;
+    }
     value = static_cast<uint64_t>(v);
-    error = v;
-    return v >= 0;
+    return true;
   }
 }
 

@@ -55,8 +55,8 @@ cpu68_EA indirect(int64_t pointer, int size, int access, bool sup) {
 // An immediate of n bytes: a source only; other kinds fail without reading.
 cpu68_EA immediate(int bytes, int access, bool sup) {
   if (access != ACCESS_SOURCE) return fail(-3);
-  uint64_t v;
-  int64_t error;
+  uint64_t v = 0;
+  int64_t error = 0;
   if (!extension(bytes, sup, v, error)) return fail(error);
   return {v, CPU68_LOC_IMMEDIATE, 0};
 }
@@ -66,7 +66,7 @@ cpu68_EA immediate(int bytes, int access, bool sup) {
 // `bits` bits below it.
 cpu68_EA indexed(int r, int bytes, int size, int access, bool sup) {
   uint64_t field;
-  int64_t error;
+  int64_t error = 0;
   if (!extension(bytes, sup, field, error)) return fail(error);
   int width = 8 * bytes;
   int x = static_cast<int>(field >> (width - 4)) & 15;
@@ -82,8 +82,8 @@ cpu68_EA cpu68_DecodeEA(int ea, int size, int access, bool sup) {
   const int r = ea & 15;
   const int bytes = cpu68_SizeBytes(size);
   const uint64_t mask = size_mask(size);
-  uint64_t v;
-  int64_t error;
+  uint64_t v = 0;
+  int64_t error = 0;
 
   switch (ea >> 4) {
     case 0x0:  // quick immediate, -8..7

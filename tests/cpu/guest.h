@@ -48,6 +48,12 @@ class Guest : public ::testing::Test {
   static void put(int64_t address, std::initializer_list<int> bytes) {
     for (int b : bytes) mmu_SetByte(address++, static_cast<uint64_t>(b), true);
   }
+  // The bytes at kCode, PC at kCode.
+  static void place(const std::vector<int>& bytes) {
+    int64_t a = kCode;
+    for (int b : bytes) mmu_SetByte(a++, static_cast<uint64_t>(b), true);
+    set(REG_PC, kCode);
+  }
   static void put64(int64_t address, uint64_t value) { mmu_SetExtended(address, value, true); }
   static uint64_t get64(int64_t address) { return mmu_GetExtended(address, true).Value; }
   static int64_t byte_at(int64_t address) { return mmu_GetByte(address, true); }

@@ -47,9 +47,7 @@ TEST_F(RunLoop, CommandsWithoutInstructionRaiseIllegalInstruction) {
       {0x01, 0x03}, {0x01, 0x0B}, {0x01, 0x0C}, {0x01, 0x15}, {0x01, 0xFF}};
   for (const auto& bytes : cases) {
     SetUp();
-    int64_t a = kCode;
-    for (int b : bytes) put(a++, {b});
-    set(REG_PC, kCode);
+    place(bytes);
     step();
     EXPECT_TRUE(raised(CPU68_ILLEGAL_INSTRUCTION)) << std::hex << bytes[0] << " " << bytes[1];
   }

@@ -8,7 +8,7 @@ namespace {
 // Reads the displacement of Bytes at PC, sign-extended.
 template <int Bytes>
 inline bool displacement(bool sup, int64_t& d, int64_t& error) {
-  uint64_t v;
+  uint64_t v = 0;
   if (!fetch<Bytes>(sup, v, error)) [[unlikely]]
     return false;
   d = sign_extend<Bytes>(v);
@@ -20,7 +20,7 @@ template <int Bytes>
 void op_branch() {
   bool sup = supervisor();
   unsigned cc = operand_byte();
-  int64_t d, error;
+  int64_t d = 0, error = 0;
   if (!displacement<Bytes>(sup, d, error)) return raise(error);
   if (cc > 15) return raise(CPU68_ILLEGAL_INSTRUCTION);
   int64_t pc = reg(REG_PC);
@@ -40,7 +40,7 @@ template <int Bytes>
 void op_decrement_branch() {
   bool sup = supervisor();
   unsigned field = operand_byte();
-  int64_t d, error;
+  int64_t d = 0, error = 0;
   if (!displacement<Bytes>(sup, d, error)) return raise(error);
   if (condition(static_cast<int>(field & 15), reg(REG_SR))) return;
   if (field > 0xDF) return raise(CPU68_ILLEGAL_INSTRUCTION);

@@ -43,8 +43,8 @@ void op_movem_load() {
   const unsigned ea = operand_byte();
   cpu68_EA where = decode<Size, ACCESS_ADDRESS>(ea, sup);
   if (where.Error != 0) return raise(where.Error);
-  uint64_t mask;
-  int64_t error;
+  uint64_t mask = 0;
+  int64_t error = 0;
   if (!fetch<2>(sup, mask, error)) return raise(error);
   const int64_t step = predecrement(ea) ? -kBytes<Size> : kBytes<Size>;
   // Sizes B and W cannot load SP and PC.
@@ -55,7 +55,7 @@ void op_movem_load() {
     if (!(mask >> n & 1)) continue;
     if (!first) cpu68_Reapply(static_cast<int>(ea), Size);
     first = false;
-    uint64_t value;
+    uint64_t value = 0;
     bool ok = read_memory<Size>(address, sup, value, error);
     if constexpr (Size != SIZE_X) {
       static const char* const routine[] = {"MOVEM.B", "MOVEM.W", "MOVEM.L"};

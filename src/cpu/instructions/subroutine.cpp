@@ -25,15 +25,15 @@ void op_jsr() {
 }
 
 void op_rts() {
-  uint64_t pc;
+  uint64_t pc = 0;
   if (int64_t e = cpu68_Pop(pc)) return raise(e);
   set_reg(REG_PC, static_cast<int64_t>(pc));
   set_reg(REG_LEVEL, reg(REG_LEVEL) - 1);
 }
 
 void op_rtd() {
-  uint64_t n, pc;
-  int64_t error;
+  uint64_t n = 0, pc = 0;
+  int64_t error = 0;
   if (!fetch<2>(supervisor(), n, error)) return raise(error);
   if (int64_t e = cpu68_Pop(pc)) return raise(e);
   set_reg(REG_PC, static_cast<int64_t>(pc));
@@ -49,7 +49,7 @@ void op_rtr() {
   set_reg(REG_SP, sp + 2);
   int64_t word = mmu_GetWord(sp, sup);
   if (word < 0) return raise(word);
-  uint64_t pc;
+  uint64_t pc = 0;
   if (int64_t e = cpu68_Pop(pc)) return raise(e);
   int64_t sr = (reg(REG_SR) & ~int64_t{0xFFFF}) | word;
   set_reg(REG_SR, sr);
