@@ -1,0 +1,79 @@
+#include "host/qt/desktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "host/qt/app_delegate.h"
+#include "host/qt/qt_host.h"
+#include "terminal/output.h"
+#include "terminal/window.h"
+
+// The monitor's main program; a build without it runs the desktop empty.
+void MainProgram() __attribute__((weak));
+
+namespace {
+
+// With QV64_SNAPSHOT_DIR set, the last state of the monitor window is kept on
+// quitting: its text screen and its picture, for people and tests to look at.
+void snapshot(QtHost& host) {
+  const char* folder = std::getenv("QV64_SNAPSHOT_DIR");
+  if (!folder || !*folder) return;
+  QDir().mkpath(QString::fromUtf8(folder));
+  std::string base = std::string(folder) + "/";
+  if (t_TerminalReady.load() && t_Windows[0].Initialized) std::ofstream(base + "screen.txt") << t_GetScreen(0, "\n");
+  if (auto* window = host.Guest(0); window && window->isVisible())
+    window->grab().save(QString::fromStdString(base + "window0.png"));
+}
+
+}  // namespace
+
+bool qt_DisplayPresent() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+int qt_RunDesktop(int argc, char** argv, const qt_DesktopOptions& options) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("qv64"));
+  QApplication::setDesktopFileName(QStringLiteral("qv64"));
+  // Closing the last window hides it; only "Beenden" ends the application.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  QtHost host;
+  if (!options.ResourceFolder.empty()) host.SetResourceFolder(options.ResourceFolder);
+  if (!options.ApplicationPath.empty()) host.SetApplicationPath(options.ApplicationPath);
+  host_Install(&host);
+  p_InstallTextWindows(&host);
+  shell_InstallHost(&host);
+
+  AppDelegate delegate(host, options.Program);
+  delegate.applicationWillFinishLaunching();
+  QStringList documents;
+  for (const auto& d : options.Documents) documents << QFileInfo(QString::fromStdString(d)).absoluteFilePath();
+  QTimer::singleShot(0, &delegate, [&] { delegate.applicationDidFinishLaunching(documents); });
+  QObject::connect(&application, &QApplication::aboutToQuit, [&] {
+    delegate.applicationWillTerminate();
+    snapshot(host);
+  });
+  int code = QApplication::exec();
+  // The program thread and the update loops never end by themselves: leave
+  // without destroying what they may still be using.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
+int qt_RunDesktop(int argc, char** argv) {
+  qt_DesktopOptions options;
+  options.Program = MainProgram ? &MainProgram : nullptr;
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  for (const QString& d : qt_DocumentArguments(arguments)) options.Documents.push_back(d.toStdString());
+  return qt_RunDesktop(argc, argv, options);
+}

@@ -1,0 +1,43 @@
+#include "host/qt/menubar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+
+#include "startup/shell/menu_actions.h"
+#include "startup/shell/menus.h"
+
+namespace {
+
+// Key equivalents with letters use Ctrl+Shift: Ctrl with a letter alone is a
+// control character the guest receives.
+QKeySequence shortcut_of(const t_MenuItem& item) {
+  if (item.KeyChar.empty()) return {};
+  QString key = QString::fromStdString(item.KeyChar).toUpper();
+  bool letter = key.size() == 1 && key[0] >= QChar('A') && key[0] <= QChar('Z');
+  return QKeySequence((letter ? QStringLiteral("Ctrl+Shift+") : QStringLiteral("Ctrl+")) + key);
+}
+
+}  // namespace
+
+void qt_FillMenuBar(QMenuBar* bar) {
+  bar->clear();
+  for (const t_Menu& menu : t_Menus()) {
+    QMenu* qmenu = bar->addMenu(QString::fromStdString(menu.Title));
+    for (const t_MenuItem& item : menu.Items) {
+      if (item.Title.empty()) {
+        qmenu->addSeparator();
+        continue;
+      }
+      QAction* action = qmenu->addAction(QString::fromStdString(item.Title));
+      action->setShortcut(shortcut_of(item));
+      if (menu.Title == "Ablage" && item.Title == "Beenden") {
+        action->setMenuRole(QAction::QuitRole);
+        QObject::connect(action, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+        continue;
+      }
+      t_MenuSender sender{true, menu.Title, item.Title, item.KeyChar, item.KeyMods, item.Tag};
+      QObject::connect(action, &QAction::triggered, action, [sender] { t_MenuEventHandler(sender); });
+    }
+  }
+}

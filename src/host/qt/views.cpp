@@ -1,0 +1,144 @@
+#include "host/qt/views.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "host/qt/keymap.h"
+#include "startup/shell/document.h"
+#include "terminal/host_windows.h"
+#include "terminal/keys.h"
+#include "terminal/window.h"
+#include "utilities/log.h"
+
+namespace {
+
+// Margins and picture size of a guest window; zero before it is initialised.
+struct Geometry {
+  double BorderWidth = 0, BorderHeight = 0, Width = 0, Height = 0;
+};
+
+Geometry geometry_of(int n) {
+  if (n < 0 || n > 7 || !t_TerminalReady.load(std::memory_order_relaxed) || !t_Windows[n].Initialized) return {};
+  const t_Window& w = t_Windows[n];
+  return {double(w.BorderWidth), double(w.BorderHeight), double(w.Width.load()), double(w.Height.load())};
+}
+
+}  // namespace
+
+GuestView::GuestView(int number, QWidget* parent) : QWidget(parent), number_(number) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void GuestView::SetBorderColor(QColor color) {
+  border_ = color;
+  update();
+}
+
+QRect GuestView::PictureRect() const {
+  auto g = geometry_of(number_);
+  double natural_w = g.Width + 2 * g.BorderWidth, natural_h = g.Height + 2 * g.BorderHeight;
+  if (natural_w <= 0 || natural_h <= 0) return rect();
+  // Margins scale with the picture when the user resizes the window.
+  double sx = width() / natural_w, sy = height() / natural_h;
+  return QRectF(g.BorderWidth * sx, g.BorderHeight * sy, g.Width * sx, g.Height * sy).toRect();
+}
+
+QPointF GuestView::WindowLocation(QPointF local) const {
+  auto g = geometry_of(number_);
+  double natural_w = g.Width + 2 * g.BorderWidth, natural_h = g.Height + 2 * g.BorderHeight;
+  if (natural_w <= 0 || natural_h <= 0 || width() <= 0 || height() <= 0) return {local.x(), height() - local.y()};
+  return {local.x() * natural_w / width(), natural_h - local.y() * natural_h / height()};
+}
+
+void GuestView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), border_);
+  if (!t_TerminalReady.load(std::memory_order_relaxed)) return;
+  // A window that gives no picture (hidden, not initialised) keeps showing the last one.
+  if (t_PresentWindow(uint8_t(number_), image_)) has_picture_ = true;
+  if (!has_picture_ || image_.Width <= 0 || image_.Height <= 0) return;
+  // The pixels are 0xAARRGGBB words already: wrapped, not converted.
+  QImage picture(reinterpret_cast<const uchar*>(image_.Pixels.data()), int(image_.Width), int(image_.Height),
+                 int(image_.Width * 4), QImage::Format_ARGB32_Premultiplied);
+  painter.drawImage(PictureRect(), picture);
+}
+
+void GuestView::keyPressEvent(QKeyEvent* event) {
+  host_KeyEvent key;
+  if (!qt_TranslateKey(qt_KeyPressOf(*event), key)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  viewKeyDown(uint8_t(number_), key);
+}
+
+void GuestView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  bool right = event->button() == Qt::RightButton;
+  if (event->button() != Qt::LeftButton && !right) return;
+  host_MouseEvent click;
+  if (event->buttons() & Qt::LeftButton) click.Buttons |= 1;
+  if (event->buttons() & Qt::RightButton) click.Buttons |= 2;
+  click.ModifierFlags = qt_ModifierFlags(event->modifiers());
+  click.Time = t_AbsoluteTime();
+  auto at = WindowLocation(event->position());
+  click.X = at.x();
+  click.Y = at.y();
+  viewMouseDown(uint8_t(number_), click, right);
+}
+
+GuestView* qt_MakeView(int number, QWidget* parent) {
+  switch (number) {
+    case 0: return new View00(parent);
+    case 1: return new View01(parent);
+    case 2: return new View02(parent);
+    case 3: return new View03(parent);
+    case 4: return new View04(parent);
+    case 5: return new View05(parent);
+    case 6: return new View06(parent);
+    default: return new View07(parent);
+  }
+}
+
+HostWindow::HostWindow(int number) : QWidget(nullptr, Qt::Window), number_(number), bar_(new QMenuBar(this)) {
+  setAcceptDrops(true);
+}
+
+int HostWindow::BarHeight() const { return bar_->sizeHint().height(); }
+
+void HostWindow::resizeEvent(QResizeEvent*) {
+  int bar = BarHeight();
+  bar_->setGeometry(0, 0, width(), bar);
+  LayOut(QRect(0, bar, width(), std::max(0, height() - bar)));
+}
+
+GuestWindow::GuestWindow(int number) : HostWindow(number), view_(qt_MakeView(number, this)) {
+  setFocusProxy(view_);
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+  // The close box hides; the window and its contents stay for the next show.
+  event->ignore();
+  t_WindowVisible(uint8_t(number_), false);
+  logline("t_MouseEventPostCloseBoxClick", "Window = " + std::to_string(number_));
+}
+
+void HostWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void HostWindow::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) shell_DocumentReadFromPath(url.toLocalFile().toStdString());
+  event->acceptProposedAction();
+}

@@ -1,0 +1,12 @@
+#include <QApplication>
+#include <cstdlib>
+
+QApplication& qt_TestApplication() {
+  // Offscreen unless the caller chose a platform: the tests need no display.
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "test_host_qt";
+  static char* argv[] = {name, nullptr};
+  static QApplication application(argc, argv);
+  return application;
+}
