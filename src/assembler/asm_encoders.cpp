@@ -24,6 +24,7 @@ int64_t putOperand(int64_t offset, const cpu68_AsmOperand& op) {
   return cpu68_AsmStoreArgument(op.Value, static_cast<uint64_t>(here(offset + 1)), op.Width);
 }
 
+// A refused operand (-3) must fail the line, never be written as the mode byte 0xFD.
 bool validMode(const cpu68_AsmOperand& op) { return op.Mode >= 0 && op.Mode <= 255; }
 
 // Mode 0x1F is VOID in a destination; only the kinds that take it may have it.
