@@ -48,7 +48,7 @@ TEST_F(Fonts, BadHeadersAreRejected) {
        "t_LoadFontResource: Invalid header size"},
       {"zero height", [] { auto b = header(2, 0, 8, 0); b.resize(40, 0); return b; }(),
        "t_LoadFontResource: Invalid header size"},
-      {"short glyph data", [good] { auto b = good; b.resize(b.size() - 1); return b; }(),
+      {"short glyph data", std::vector<uint8_t>(good.begin(), good.end() - 1),
        "t_LoadFontResource: Invalid header size"},
   };
   for (const Case& c : cases) {
