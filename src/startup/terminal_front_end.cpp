@@ -165,19 +165,28 @@ std::string render_line(const t_Window& w, int64_t line) {
   return out + "\x1b[0m";
 }
 
-void draw(std::vector<std::string>& shown) {
+struct Shown {
+  std::vector<std::string> Lines;
+  int64_t Column = 0, Line = 0;
+};
+
+// Writes only the lines that changed since the last frame, then the cursor.
+void draw(Shown& shown) {
   if (!t_TextUsable(0)) return;
   const t_Window& w = t_Windows[0];
-  std::string frame = "\x1b[?25l";
-  shown.resize(size_t(w.TextHeight));
+  std::string frame;
+  shown.Lines.resize(size_t(w.TextHeight));
   for (int64_t l = 1; l <= w.TextHeight; ++l) {
     std::string line = render_line(w, l);
-    if (line == shown[size_t(l - 1)]) continue;
-    shown[size_t(l - 1)] = line;
+    if (line == shown.Lines[size_t(l - 1)]) continue;
+    shown.Lines[size_t(l - 1)] = line;
     frame += "\x1b[" + std::to_string(l) + ";1H" + line;
   }
-  frame += "\x1b[" + std::to_string(w.TextVpos) + ";" + std::to_string(w.TextHpos) + "H\x1b[?25h";
-  write_all(frame);
+  int64_t column = w.TextHpos, row = w.TextVpos;
+  if (frame.empty() && column == shown.Column && row == shown.Line) return;
+  shown.Column = column;
+  shown.Line = row;
+  write_all("\x1b[?25l" + frame + "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1b[?25h");
 }
 
 }  // namespace
@@ -191,7 +200,7 @@ int cpu65_RunTerminal(const cpu65_Options& options) {
   std::atomic<bool> done{false};
   cpu65_StartSession(done);
   std::thread(read_keys).detach();
-  std::vector<std::string> shown;
+  Shown shown;
   while (!done.load(std::memory_order_acquire)) {
     draw(shown);
     std::this_thread::sleep_for(std::chrono::milliseconds(33));
