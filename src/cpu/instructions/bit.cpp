@@ -1,5 +1,45 @@
-// BITCHG, BITCLR, BITSET and BITTST: not executed yet. Their numbers keep the Illegal
-// Instruction routine until this install routine puts handlers in the table.
+// BITCHG, BITCLR, BITSET and BITTST on 64-bit values. With SR as value and
+// destination they change single status bits (SETC, CLRS and their kin).
 #include "cpu/handlers.h"
 
-void cpu68_InstallBit(cpu68_Handler*) {}
+using namespace cpu68;
+
+namespace {
+
+enum class Op { Change, Clear, Set };
+
+// Bit number, value, destination; Z tells whether the bit was 0 before.
+template <Op O>
+void op_bit() {
+  bool sup = supervisor();
+  cpu68_EA number = decode<SIZE_X, ACCESS_SOURCE>(operand_byte(), sup);
+  cpu68_EA value = decode_next<SIZE_X, ACCESS_SOURCE>(sup);
+  cpu68_EA dst = decode_next<SIZE_X, ACCESS_DESTINATION>(sup);
+  if (int64_t e = first_error(number, value)) [[unlikely]]
+    return raise(e);
+  if (dst.Error != 0) [[unlikely]]
+    return raise(dst.Error);
+  const uint64_t bit = uint64_t{1} << (number.Value & 63);
+  const uint64_t v = value.Value;
+  uint64_t r = O == Op::Change ? v ^ bit : O == Op::Clear ? v & ~bit : v | bit;
+  raise(cpu68_SetResultBit(static_cast<int64_t>(r), dst.Location, (v & bit) == 0, sup));
+}
+
+void op_bittst() {
+  bool sup = supervisor();
+  cpu68_EA number = decode<SIZE_X, ACCESS_SOURCE>(operand_byte(), sup);
+  cpu68_EA value = decode_next<SIZE_X, ACCESS_SOURCE>(sup);
+  if (int64_t e = first_error(number, value)) [[unlikely]]
+    return raise(e);
+  const uint64_t bit = uint64_t{1} << (number.Value & 63);
+  set_reg(REG_SR, (reg(REG_SR) & ~(SR_N | SR_Z)) | ((value.Value & bit) == 0 ? int64_t{SR_Z} : 0));
+}
+
+}  // namespace
+
+void cpu68_InstallBit(cpu68_Handler* table) {
+  table[0x07] = op_bit<Op::Change>;
+  table[0x47] = op_bit<Op::Clear>;
+  table[0x87] = op_bit<Op::Set>;
+  table[0xC7] = op_bittst;
+}
