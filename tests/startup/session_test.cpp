@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "cpu/registers.h"
+#include "host/headless/headless.h"
+#include "memory/mmu.h"
+#include "monitor/monitor.h"
+#include "printer/printer.h"
+#include "startup/main_program.h"
+#include "startup/transcript.h"
+#include "terminal/events.h"
+#include "terminal/window.h"
+#include "utilities/log.h"
+
+namespace {
+
+// The monitor session on a thread of its own, fed with keys, its transcript collected.
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mmu_Reset();
+    cpu68_ResetRegisters();
+    cpu_MonitorReset();
+    cpu65_Reset();
+    t_ResetEvents();
+    host.SetResourceFolder("/nonexistent/");
+    host_Install(&host);
+    log_capture_begin();
+    cpu65_SetTranscript([this](const std::vector<uint8_t>& bytes) {
+      std::lock_guard guard(lock);
+      text += cpu65_TranscriptText(bytes);
+    });
+  }
+  void TearDown() override {
+    if (session.joinable()) session.join();
+    cpu65_Reset();
+    t_ResetTerminal();
+    p_ResetPrinter();
+    log_capture_end();
+    host_Install(nullptr);
+  }
+  void start() { session = std::thread(cpu65_MonitorSession); }
+  void type(const std::string& keys) {
+    for (char c : keys) {
+      t_Event key;
+      key.Kind = 1;
+      key.Value = c == '\n' ? 13 : static_cast<uint8_t>(c);
+      t_QueueEvent(t_Queue::Key, key);
+    }
+  }
+  // Waits for the session to take what was queued (no clock involved).
+  static void until_taken(t_Queue queue) {
+    while (t_QueueLength(queue) > 0) std::this_thread::yield();
+  }
+  std::string transcript() {
+    std::lock_guard guard(lock);
+    return text;
+  }
+
+  HeadlessHost host;
+  std::thread session;
+  std::mutex lock;
+  std::string text;
+};
+
+}  // namespace
+
+TEST_F(Session, CapitalQEndsAfterRunningTheLine) {
+  type(" q\nquit\nQ\n1000\n");
+  start();
+  session.join();
+  std::string t = transcript();
+  EXPECT_NE(t.find(":Q\n"), std::string::npos) << t;
+  // The line after "Q" is never read.
+  EXPECT_EQ(t.find("1000"), std::string::npos) << t;
+  EXPECT_NE(log_captured().find("cpu65_Init: ZolROM68 file not found"), std::string::npos);
+}
+
+TEST_F(Session, MenuEventKeepsTheTypedTextAndThePrompt) {
+  start();
+  type("10");
+  until_taken(t_Queue::Key);
+  t_MenuEvent other;
+  other.Kind = 3;
+  other.MenuTitle = "Ablage";
+  other.ItemTitle = "(none of ours)";
+  t_QueueMenuEvent(other);
+  while (t_MenuQueueLength() > 0) std::this_thread::yield();
+  type("00\nq\n");
+  session.join();
+  std::string t = transcript();
+  EXPECT_EQ(t.find(":1000\n"), t.find(':')) << t;
+  EXPECT_NE(t.find("0000001000: FF"), std::string::npos) << t;
+  // One prompt for the interrupted line, one for "q".
+  EXPECT_EQ(std::count(t.begin(), t.end(), ':'), 3) << t;
+}
+
+TEST_F(Session, EndOfInputEndsLikeQ) {
+  type("1+1\n");
+  start();
+  std::thread([] { cpu65_EndOfInput(); }).detach();
+  session.join();
+  std::string t = transcript();
+  EXPECT_NE(t.find(":1+1\n=2\n"), std::string::npos) << t;
+  EXPECT_EQ(t.substr(t.size() - 2), ":\n") << t;
+}
