@@ -58,8 +58,8 @@ int qt_RunDesktop(int argc, char** argv, const qt_DesktopOptions& options) {
   for (const auto& d : options.Documents) documents << QFileInfo(QString::fromStdString(d)).absoluteFilePath();
   QTimer::singleShot(0, &delegate, [&] { delegate.applicationDidFinishLaunching(documents); });
   QObject::connect(&application, &QApplication::aboutToQuit, [&] {
-    delegate.applicationWillTerminate();
     snapshot(host);
+    delegate.applicationWillTerminate();
   });
   int code = QApplication::exec();
   // The program thread and the update loops never end by themselves: leave

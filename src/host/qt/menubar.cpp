@@ -33,7 +33,8 @@ void qt_FillMenuBar(QMenuBar* bar) {
       action->setShortcut(shortcut_of(item));
       if (menu.Title == "Ablage" && item.Title == "Beenden") {
         action->setMenuRole(QAction::QuitRole);
-        QObject::connect(action, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+        // exit, not quit: quit asks every window to close, and ours only hide.
+        QObject::connect(action, &QAction::triggered, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         continue;
       }
       t_MenuSender sender{true, menu.Title, item.Title, item.KeyChar, item.KeyMods, item.Tag};

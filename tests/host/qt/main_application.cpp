@@ -7,6 +7,7 @@ QApplication& qt_TestApplication() {
   static int argc = 1;
   static char name[] = "test_host_qt";
   static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
+  // Never destroyed: Qt's own globals may be gone by the time statics are torn down.
+  static QApplication* application = new QApplication(argc, argv);
+  return *application;
 }

@@ -1,0 +1,86 @@
+#!/bin/sh
+# The desktop program on a virtual X display: types monitor lines with real key
+# events and checks the monitor window's text when the program quits.
+# end_to_end.sh QV64 OUTPUT_DIR XVFB XDOTOOL   (exit 77: skipped)
+qv64=$1 out=$2 xvfb=$3 xdotool=$4
+skip() { echo "SKIPPED: $*"; exit 77; }
+[ -x "$qv64" ] || skip "no qv64 executable at $qv64"
+[ -n "$xvfb" ] && [ -x "$xvfb" ] || skip "Xvfb is not installed"
+[ -n "$xdotool" ] && [ -x "$xdotool" ] || skip "xdotool is not installed"
+
+rm -rf "$out" && mkdir -p "$out" || exit 1
+
+# A display number nobody uses.
+display=
+for n in $(seq 90 160); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || skip "no free X display number"
+
+"$xvfb" ":$display" -screen 0 1600x1200x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+qv64_pid=
+cleanup() {
+  [ -n "$qv64_pid" ] && kill "$qv64_pid" 2>/dev/null
+  kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT INT TERM
+for i in $(seq 1 100); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+[ -e "/tmp/.X11-unix/X$display" ] || skip "Xvfb did not start"
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+start=$(date +%s%N)
+QV64_SNAPSHOT_DIR="$out" "$qv64" >"$out/qv64.log" 2>&1 </dev/null &
+qv64_pid=$!
+
+# Window 0 is the only visible window of the program once the monitor runs.
+window=
+for i in $(seq 1 200); do
+  window=$("$xdotool" search --onlyvisible --pid "$qv64_pid" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  kill -0 "$qv64_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if [ -z "$window" ]; then
+  # Only a program that began the desktop launch and then failed is a fault here.
+  grep -q 'applicationWillFinishLaunching' "$out/qv64.log" ||
+    skip "qv64 opened no desktop window (no desktop front end in this build)"
+  echo "qv64 showed no window:"; cat "$out/qv64.log"; exit 1
+fi
+shown=$(date +%s%N)
+echo "window shown after $(( (shown - start) / 1000000 )) ms"
+# The first prompt follows the ROM run; the monitor takes typed keys from then on.
+sleep 1.5
+
+"$xdotool" windowactivate --sync "$window" 2>/dev/null || "$xdotool" windowfocus --sync "$window"
+"$xdotool" type --delay 40 "300:12 34"
+"$xdotool" key Return
+"$xdotool" type --delay 40 "300.301"
+"$xdotool" key Return
+sleep 1
+
+# The whole screen as well, where the X tools for it are installed.
+if command -v xwd >/dev/null 2>&1 && command -v convert >/dev/null 2>&1; then
+  xwd -root -silent | convert xwd:- "$out/desktop.png" 2>/dev/null
+fi
+# "Beenden" (Ctrl+Shift+Q) quits; the program keeps the monitor window's text and picture.
+"$xdotool" key ctrl+shift+q
+for i in $(seq 1 100); do
+  kill -0 "$qv64_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$qv64_pid" 2>/dev/null && { echo "qv64 did not quit"; exit 1; }
+qv64_pid=
+
+[ -f "$out/screen.txt" ] || { echo "no screen dump"; cat "$out/qv64.log"; exit 1; }
+echo "--- window 0 ---"; cat "$out/screen.txt"
+status=0
+grep -q ':300:12 34' "$out/screen.txt" || { echo "the typed store line is missing"; status=1; }
+grep -q '0000000300: 12 34' "$out/screen.txt" || { echo "the dump of 300.301 is missing"; status=1; }
+[ -f "$out/window0.png" ] && echo "picture: $out/window0.png"
+exit $status
