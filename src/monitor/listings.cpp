@@ -1,11 +1,14 @@
 // "$" the instruction-set table and "X" the memory information listing.
 #include <string>
 
+#include "cpu/registers.h"
 #include "memory/mmu.h"
 #include "monitor/links.h"
 #include "monitor/monitor.h"
 #include "monitor/run_commands.h"
 #include "utilities/hex.h"
+#include "utilities/hoststrings.h"
+#include "utilities/log.h"
 #include "utilities/numbers.h"
 #include "utilities/sort.h"
 #include "utilities/textops.h"
@@ -21,6 +24,17 @@ std::string mnemonic_field(int64_t width) {
   std::string field = from < line.size() ? line.substr(from, 9) : std::string();
   field.resize(9, ' ');
   return field;
+}
+
+// The field of the command at address 0 (b) or 0/1 (extended, $01 b).
+std::string field_of(int i, int64_t width) {
+  if (i < 256) {
+    mmu_SetByte(0, uint64_t(i), true);
+  } else {
+    mmu_SetByte(0, 1, true);
+    mmu_SetByte(1, uint64_t(i & 255), true);
+  }
+  return mnemonic_field(width);
 }
 
 std::string renamed(const std::string& field) {
@@ -104,4 +118,26 @@ void cpu_MonitorInformation() {
   cpu_MonitorPutByte(13);
   cpu_MonitorPut(textjoin(lines, 13).Elements);
   cpu_MonitorResetNumber();
+}
+
+Text cpu_InstructionListing(int64_t columns, bool title, bool statistics) {
+  if (columns < 1) columns = 1;
+  std::string out;
+  std::string block = strcenter("6 8 Q V 6 4 - I n s t r u c t i o n - S e t", columns * 20) + "\r\r";
+  if (title) out += block;
+  for (int i = 0; i < 512; ++i) {
+    if (i == 256 && title) out += "\r\r" + block;
+    if (i > 0 && i % columns == 0) out += "\r";
+    out += hexstring2(i & 255) + (i < 256 ? " = " : " * ");
+    if (statistics) {
+      int64_t count = cpu68_Statistics[i].load(std::memory_order_relaxed);
+      out += (count ? hexstring8(count) : std::string(8, ' ')) + ": ";
+    }
+    std::string field = i == 1 ? std::string("*") : field_of(i, 100);
+    logline("cpu_InstructionListing", "i = " + std::to_string(i) + ", cmd = '" + field + "'");
+    if (field.empty() || field[0] != '?') field = renamed(field);
+    if ((i + 1) % columns != 0) field.resize(15, ' ');
+    out += field;
+  }
+  return Text{{out.begin(), out.end()}};
 }

@@ -31,3 +31,7 @@ void cpu_MonitorInputSlot();        // Ctrl-K
 void cpu_MonitorOutputSlot();       // Ctrl-P
 void cpu_MonitorInstructionSet();   // "$"
 void cpu_MonitorInformation();      // "X"
+
+// The printable instruction-set listing: columns entries a line, with a title
+// block and with the execution counters when asked. Writes at addresses 0 and 1.
+Text cpu_InstructionListing(int64_t columns, bool title, bool statistics);

@@ -126,6 +126,7 @@ void cpu65_MonitorSession() {
   bool rom = cpu65_Init(true);
   cpu68_NameCoprocessorCommands();
   cpu68_MenuHandler = shell_MenuHandler;
+  shell_SetInstructionListing([](bool statistics) { return cpu_InstructionListing(4, true, statistics); });
 
   // Long listings go to the window while they are made, so they neither fill
   // memory nor keep the user waiting; run statistics go straight to the window.

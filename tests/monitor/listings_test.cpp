@@ -20,3 +20,16 @@ TEST_F(Listings, InformationListsHighestAddressFirst) {
             "\rFFFFFFFFFF            = Oberste virtuelle Speicheradresse (1.024 G)"
             "\r0000000000-0003FFFFFF = Freier cpu-Anwenderspeicher (64 M)");
 }
+
+TEST_F(Listings, PrintableListingWithTitleAndStatistics) {
+  cpu68_Statistics[0x10].store(5);
+  std::string text;
+  Text t = cpu_InstructionListing(4, true, true);
+  text.assign(t.Elements.begin(), t.Elements.end());
+  EXPECT_EQ(text.substr(0, 18 + 43 + 2), std::string(18, ' ') + "6 8 Q V 6 4 - I n s t r u c t i o n - S e t\r\r");
+  EXPECT_NE(text.find("01 =         : *              02"), std::string::npos) << text.substr(0, 300);
+  EXPECT_NE(text.find("10 = 00000005: "), std::string::npos);
+  EXPECT_NE(text.find("\r\r" + std::string(18, ' ') + "6 8 Q V"), std::string::npos);
+  EXPECT_NE(text.find("02 *         : STOP"), std::string::npos);
+  cpu68_ClearStatistics();
+}

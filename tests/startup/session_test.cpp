@@ -78,6 +78,8 @@ TEST_F(Session, CapitalQEndsAfterRunningTheLine) {
   // The line after "Q" is never read.
   EXPECT_EQ(t.find("1000"), std::string::npos) << t;
   EXPECT_NE(log_captured().find("cpu65_Init: ZolROM68 file not found"), std::string::npos);
+  // Without a ROM the core is not run from the empty reset vector.
+  EXPECT_EQ(log_captured().find("cpu68_Run"), std::string::npos);
 }
 
 TEST_F(Session, MenuEventKeepsTheTypedTextAndThePrompt) {
