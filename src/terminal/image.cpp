@@ -142,3 +142,9 @@ bool t_PresentWindow(uint8_t window, t_Image& image) {
   w.VerticalBlank = true;
   return made;
 }
+
+bool t_WantsUpdateLayer(uint8_t window) {
+  if (window > 7 || !t_TerminalReady.load(std::memory_order_relaxed)) return false;
+  const t_Window& w = t_Windows[window];
+  return w.Initialized && w.QuickUpdate;
+}

@@ -24,3 +24,7 @@ void t_WindowUpdate(uint8_t window, bool deferred);
 // A view's presentation of its window: VerticalBlank is false while it builds
 // the picture. Returns whether a picture was made.
 bool t_PresentWindow(uint8_t window, t_Image& image);
+
+// Whether window n's view presents its picture as layer contents: the
+// window's QuickUpdate once initialised, false before.
+bool t_WantsUpdateLayer(uint8_t window);

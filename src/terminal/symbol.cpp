@@ -60,6 +60,34 @@ struct Shades {
   }
 };
 
+// One glyph row by row at a fixed depth, so the inner loop has no switch.
+template <int Depth>
+void draw_rows(uint8_t* base, const uint8_t* src, Shades& shades, int64_t width, int64_t x0, int64_t y0, int64_t fw,
+               int64_t fh) {
+  for (int64_t j = 0; j < fh; ++j) {
+    int64_t row = (y0 + j) * width;
+    for (int64_t i = 0; i < fw; ++i) {
+      int64_t x = x0 + i, pixel = row + x;
+      int32_t s = shades.of(src[j * fw + i]);
+      if constexpr (Depth == 1) {
+        uint8_t& byte = base[pixel / 8];
+        uint8_t bit = uint8_t(0x80 >> (x % 8));
+        byte = s ? (byte | bit) : (byte & ~bit);
+      } else if constexpr (Depth == 4) {
+        uint8_t& byte = base[pixel / 2];
+        byte = (x % 2 == 0) ? uint8_t((byte & 0x0F) | s << 4) : uint8_t((byte & 0xF0) | s);
+      } else if constexpr (Depth == 8) {
+        base[pixel] = uint8_t(s);
+      } else if constexpr (Depth == 16) {
+        base[pixel * 2 + 1] = uint8_t(s);  // the first byte is left alone
+      } else {
+        uint8_t* p = base + pixel * (Depth / 8) + (Depth == 32 ? 1 : 0);
+        p[0] = uint8_t(s >> 16), p[1] = uint8_t(s >> 8), p[2] = uint8_t(s);
+      }
+    }
+  }
+}
+
 void draw_glyph(const t_Window& w, uint8_t code, int ink, int paper, int64_t column, int64_t line) {
   const t_Font& f = w.Font;
   int64_t fw = f.Width, fh = f.Height, width = w.Width, depth = w.BitDepth, start = w.MemoryStart;
@@ -70,39 +98,14 @@ void draw_glyph(const t_Window& w, uint8_t code, int ink, int paper, int64_t col
   uint8_t* base = t_memory + start;
   Shades shades(int(depth), t_Palette[paper], t_Palette[ink]);
   int64_t x0 = fw * (column - 1), y0 = fh * (line - 1);
-  for (int64_t j = 0; j < fh; ++j) {
-    int64_t y = y0 + j;
-    for (int64_t i = 0; i < fw; ++i) {
-      int64_t x = x0 + i;
-      int32_t s = shades.of(src[j * fw + i]);
-      int64_t pixel = y * width + x;
-      switch (depth) {
-        case 1: {
-          uint8_t& byte = base[pixel / 8];
-          uint8_t bit = uint8_t(0x80 >> (x % 8));
-          byte = s ? (byte | bit) : (byte & ~bit);
-          break;
-        }
-        case 4: {
-          uint8_t& byte = base[pixel / 2];
-          byte = (x % 2 == 0) ? uint8_t((byte & 0x0F) | s << 4) : uint8_t((byte & 0xF0) | s);
-          break;
-        }
-        case 8: base[pixel] = uint8_t(s); break;
-        case 16: base[pixel * 2 + 1] = uint8_t(s); break;
-        case 24: {
-          uint8_t* p = base + pixel * 3;
-          p[0] = uint8_t(s >> 16), p[1] = uint8_t(s >> 8), p[2] = uint8_t(s);
-          break;
-        }
-        case 32: {
-          uint8_t* p = base + pixel * 4;
-          p[1] = uint8_t(s >> 16), p[2] = uint8_t(s >> 8), p[3] = uint8_t(s);
-          break;
-        }
-        default: return;
-      }
-    }
+  switch (depth) {
+    case 1: draw_rows<1>(base, src, shades, width, x0, y0, fw, fh); break;
+    case 4: draw_rows<4>(base, src, shades, width, x0, y0, fw, fh); break;
+    case 8: draw_rows<8>(base, src, shades, width, x0, y0, fw, fh); break;
+    case 16: draw_rows<16>(base, src, shades, width, x0, y0, fw, fh); break;
+    case 24: draw_rows<24>(base, src, shades, width, x0, y0, fw, fh); break;
+    case 32: draw_rows<32>(base, src, shades, width, x0, y0, fw, fh); break;
+    default: break;
   }
 }
 

@@ -65,3 +65,12 @@ TEST_F(Image, WindowUpdateAsksTheView) {
   EXPECT_NE(log_captured().find("t_WindowUpdate: Window #2 view is nil, resource undefined."), std::string::npos);
   EXPECT_NE(log_captured().find("t_WindowUpdate: Window is not a graphic window."), std::string::npos);
 }
+
+TEST_F(Image, LayerPresentationFollowsQuickUpdate) {
+  EXPECT_FALSE(t_WantsUpdateLayer(0));
+  t_InitWindow(0, 8, false, 64, 32, 0, 0, t_Font{}, true);
+  EXPECT_TRUE(t_WantsUpdateLayer(0));
+  t_Windows[0].QuickUpdate = false;
+  EXPECT_FALSE(t_WantsUpdateLayer(0));
+  EXPECT_FALSE(t_WantsUpdateLayer(1));
+}
