@@ -34,7 +34,7 @@ std::atomic<bool> playing{false};
 void quiet(const char*, int, const char*, int, const char*, ...) {}
 
 void alert() {
-  QMetaObject::invokeMethod(qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
+  if (qApp) QMetaObject::invokeMethod(qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
 
 // Plays the whole sound on the default device; false when there is none.

@@ -271,7 +271,7 @@ void QtHost::SetPasteboardText(std::string_view text) {
 }
 
 void QtHost::Beep() {
-  ++beeps_;
+  beeps_.fetch_add(1, std::memory_order_relaxed);
   qt_Beep(resources_);
 }
 

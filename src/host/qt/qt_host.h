@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <array>
+#include <atomic>
 #include <string>
 
 #include "host/host.h"
@@ -65,7 +66,7 @@ class QtHost final : public Host, public p_TextWindows, public shell_Host {
   TextWindow* Text(int window) const;    // 8..10
   void SetResourceFolder(std::string folder);
   void SetApplicationPath(std::string path) { application_ = std::move(path); }
-  int BeepCount() const { return beeps_; }
+  int BeepCount() const { return beeps_.load(std::memory_order_relaxed); }
 
  private:
   HostWindow* window_of(host_Window* handle) const;
@@ -76,7 +77,7 @@ class QtHost final : public Host, public p_TextWindows, public shell_Host {
   QObject* main_context_;
   std::string resources_;
   std::string application_;
-  int beeps_ = 0;
+  std::atomic<int> beeps_{0};  // beeps come from any thread
 };
 
 // The folder of fonts, ROM and sounds: $QV64_RESOURCES, the installed
