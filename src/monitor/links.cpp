@@ -7,6 +7,7 @@
 #include "assembler/disassembler.h"
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
+#include "cpu/step_trace.h"
 #include "monitor/monitor.h"
 #include "monitor/run_links.h"
 #include "terminal/output.h"
@@ -58,9 +59,12 @@ void cpu_MonitorServeMenu() {
 }
 
 std::optional<int64_t> cpu_MonitorRunCoreN(int core) { return cpu68_Run(core); }
-std::optional<int64_t> cpu_MonitorCallCore0() { return std::nullopt; }
-std::optional<int64_t> cpu_MonitorTraceCore0() { return std::nullopt; }
-bool cpu_MonitorStepCore0() { return false; }
+std::optional<int64_t> cpu_MonitorCallCore0() { return cpu68_Call(); }
+std::optional<int64_t> cpu_MonitorTraceCore0() { return cpu68_Trace(); }
+bool cpu_MonitorStepCore0() {
+  cpu68_Step();
+  return true;
+}
 
 std::vector<cpu_MonitorWindowBlock> cpu_MonitorWindowBlocks() {
   std::vector<cpu_MonitorWindowBlock> blocks;

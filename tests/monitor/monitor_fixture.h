@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdio>
 #include <string>
 
 #include "cpu/cpu.h"
@@ -40,4 +41,14 @@ class MonitorTest : public ::testing::Test {
     for (uint8_t b : bytes) mmu_SetByte(address++, b, true);
   }
   int64_t peek(int64_t address) { return mmu_GetByte(address, true); }
+  // Types the lines in assembler mode from address at, with core 0's table filled.
+  void assemble(int64_t at, std::initializer_list<const char*> lines) {
+    cpu68_InitCore0Table();
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "%llX:", static_cast<unsigned long long>(at));
+    run(prefix);
+    run("!");
+    for (const char* l : lines) EXPECT_EQ(run(l).substr(0, 1), "\x1E") << l;
+    run("");
+  }
 };

@@ -87,3 +87,39 @@ TEST_F(RunCommands, RunCoreUntilItStops) {
   EXPECT_EQ(cpu_MonitorAdr, 0x1000);
   EXPECT_EQ(cpu68_GetRegister(0, REG_SR) & SR_R, 0);
 }
+
+
+TEST_F(RunCommands, CallReturnsOnRtsWithStatistics) {
+  assemble(0x1000, {"MOVE.X #5,R0", "BSR 1010", "RTS"});
+  assemble(0x1010, {"ADD.X #3,R0", "RTS"});
+  cpu68_SetRegister(0, REG_SR, SR_S);
+  cpu68_SetRegister(0, REG_SP, 0x8000);
+  std::string out = run("1000G");
+  EXPECT_NE(out.find(" MIPS, 5 instructions, "), std::string::npos) << out;
+  EXPECT_EQ(cpu68_GetRegister(0, REG_R0), 8);
+  EXPECT_EQ(cpu_MonitorAdr, 0x1000);
+}
+
+TEST_F(RunCommands, StepShowsTheNextInstructionAndRegisters) {
+  assemble(0x1000, {"MOVE.X #5,R0", "ADD.X #3,R0", "STOP"});
+  cpu68_SetRegister(0, REG_SR, SR_S);
+  std::string out = run("1000S");
+  // The instruction shown is the one at the new PC, not the one executed.
+  EXPECT_EQ(out.substr(0, 13), "\r0000001003: ");
+  EXPECT_NE(out.find("ADD.X"), std::string::npos);
+  EXPECT_NE(out.find("\rR0=0000000000000005 "), std::string::npos);
+  EXPECT_NE(out.find("PC=0000000000001003"), std::string::npos);
+  out = run("S");
+  EXPECT_NE(out.find("STOP"), std::string::npos);
+  EXPECT_NE(out.find("\rR0=0000000000000008 "), std::string::npos);
+}
+
+TEST_F(RunCommands, TraceRunsUntilTheCoreStops) {
+  assemble(0x1000, {"MOVE.X #5,R0", "ADD.X #3,R0", "STOP", "NOP"});
+  cpu68_SetRegister(0, REG_SR, SR_S);
+  std::string out = run("1000T");
+  EXPECT_EQ(out.substr(0, 13), "\r0000001008: ");
+  EXPECT_NE(out.find("NOP"), std::string::npos);
+  EXPECT_NE(out.find("\rR0=0000000000000008 "), std::string::npos);
+  EXPECT_NE(log_captured().find("cpu68_Trace: _Core00 stopped on Running-Flag cleared"), std::string::npos);
+}
