@@ -41,6 +41,13 @@ TEST_F(MemoryCommands, UnmappedBytesShowDashes) {
   EXPECT_EQ(run("4000000"), "\r" + row + "\x7F");
 }
 
+TEST_F(MemoryCommands, PagesWithoutSupervisorReadShowPV) {
+  mmu_PageTable[0x300] = 5u << 8 | 0x31;  // user rights only
+  std::string row = "0003000010: PV ";
+  row.resize(61, ' ');
+  EXPECT_EQ(run("3000010"), "\r" + row + "\x7F");
+}
+
 TEST_F(MemoryCommands, SingleByteAndEmptyLinePaging) {
   poke(0x1000, {0x12});
   std::string one = "0000001000: 12 ";
