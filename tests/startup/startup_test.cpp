@@ -8,6 +8,7 @@
 #include "host/headless/headless.h"
 #include "memory/mmu.h"
 #include "monitor/monitor.h"
+#include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "startup/options.h"
 #include "startup/resource_lookup.h"
@@ -142,4 +143,13 @@ TEST(ResourceLookup, ExplicitThenEnvironmentThenBesideTheExecutable) {
 TEST(Transcript, LineEndsCharactersAndDroppedControls) {
   std::vector<uint8_t> bytes = {'A', 13, 7, 17, 'B', 17, 0xE4, 12, 13};
   EXPECT_EQ(cpu65_TranscriptText(bytes), "A\nB\xC3\xA4\n");
+}
+
+TEST(Stop, EndsRunsAndLongMonitorCommands) {
+  cpu_MonitorReset();
+  for (int core = 0; core < 4; ++core) cpu68_SetRegister(core, REG_SR, SR_R | SR_S);
+  cpu65_Stop();
+  for (int core = 0; core < 4; ++core) EXPECT_EQ(cpu68_GetRegister(core, REG_SR), SR_S) << core;
+  EXPECT_TRUE(cpu_MonitorStopRequested());
+  cpu_MonitorReset();
 }
