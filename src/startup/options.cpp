@@ -52,6 +52,7 @@ std::string cpu65_Usage() {
          "  --resources DIR   where the ROM image and the fonts are (default: the\n"
          "                    variable QV64_RESOURCES, the build's resources/ folder,\n"
          "                    then the installed share/qv64)\n"
-         "  --log FILE        write the log to FILE (default: standard error)\n"
+         "  --log FILE        write the log to FILE (default: standard error, except\n"
+         "                    when the window is drawn in the same terminal)\n"
          "  --help            show this text\n";
 }

@@ -1,4 +1,6 @@
 // qv64: the emulator and machine-code monitor from the command line.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "qv64: cannot write the log file %s\n", options.LogFile.c_str());
       return 2;
     }
+  } else if (!options.Batch && isatty(STDERR_FILENO)) {
+    log_silence();  // log lines would scribble over the window drawn in this terminal
   } else {
     log_tostderr();
   }
