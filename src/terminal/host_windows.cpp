@@ -2,6 +2,13 @@
 // call is made on the main thread.
 #include "terminal/host_windows.h"
 
+#include <pthread.h>
+
+#include <chrono>
+#include <thread>
+
+#include "terminal/image.h"
+#include "terminal/output.h"
 #include "terminal/window.h"
 #include "utilities/log.h"
 
@@ -174,4 +181,24 @@ void t_ColorBorder(uint8_t window, int64_t paletteIndex) {
   t_RGBColor c = t_Palette[paletteIndex & 15];
   if (window <= 7) t_Windows[window].RGBColorBorder = c;
   host_OnMain([&] { host().SetBackground(hw, host_Color{255, c.Red, c.Green, c.Blue}); });
+}
+
+void t_QuitProgram(uint8_t window) {
+  // The log line is written whole once the message is shown, not in pieces.
+  std::string line = "Quitting current thread";
+  if (window <= 12 && host_window_of(window)) {
+    t_FullArea(window);
+    t_CursorEnd(window);
+    t_Htab(window, 1);
+    t_DisplayMode(window, 0);
+    t_Normal(window);
+    t_Color(window, 1);
+    t_Print(window, "(Programm Ende)");
+    t_WindowUpdate(window, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    line += " with message in window #" + std::to_string(window);
+  }
+  logline("t_QuitProgram", line + ".");
+  // Unwinds the calling thread only; every other thread goes on.
+  pthread_exit(nullptr);
 }

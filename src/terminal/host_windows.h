@@ -12,3 +12,7 @@ void t_WindowVisible(uint8_t window, bool visible);
 void t_WindowTitle(uint8_t window, std::string_view title);
 void t_WindowTitleVisible(uint8_t window, bool visible);
 void t_ColorBorder(uint8_t window, int64_t paletteIndex);
+
+// Ends the calling thread with "(Programm Ende)" in the window when it has
+// one; the application and its windows stay open.
+[[noreturn]] void t_QuitProgram(uint8_t window);

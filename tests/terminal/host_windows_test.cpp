@@ -1,4 +1,7 @@
+#include <thread>
+
 #include "terminal_fixture.h"
+#include "utilities/threads.h"
 
 using HostWindows = TerminalTest;
 
@@ -89,4 +92,25 @@ TEST_F(HostWindows, HiddenTitleLeavesNoTitleHeight) {
   EXPECT_EQ(t_Windows[1].TitleHeight, 0);
   EXPECT_FALSE(host_.WindowRecord(1).TitleVisible);
   EXPECT_NE(log_captured().find("t_InitWindow: GraphicWindow #1 title will be invisible."), std::string::npos);
+}
+
+TEST_F(HostWindows, QuitProgramEndsOnlyTheCallingThread) {
+  open_monitor();
+  std::atomic<bool> after{false}, ended{false};
+  startbackground([&] {
+    struct Mark {
+      std::atomic<bool>& ended;
+      ~Mark() { ended = true; }  // runs while the thread unwinds
+    } mark{ended};
+    t_QuitProgram(0);
+    after = true;
+  });
+  for (int i = 0; i < 2000 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(line_text(0, 25), "(Programm Ende)");
+  EXPECT_EQ(colour_at(0, 1, 25), 0x10);
+  EXPECT_NE(log_captured().find("t_QuitProgram: Quitting current thread with message in window #0.\n"),
+            std::string::npos);
+  EXPECT_EQ(host_.ViewRecord(0).Redraws.load(), 1);
 }
