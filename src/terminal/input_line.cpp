@@ -2,11 +2,13 @@
 #include <chrono>
 #include <thread>
 
+#include "memory/mmu.h"
 #include "terminal/events.h"
 #include "terminal/fonts.h"
 #include "terminal/input.h"
 #include "terminal/keys.h"
 #include "terminal/output.h"
+#include "terminal/text_area.h"
 #include "terminal/window.h"
 #include "utilities/utf8.h"
 
@@ -28,6 +30,30 @@ void pop_last_character(std::string& line) {
 }
 
 enum class Wait { Key, Menu, Mouse };
+
+// The cell under the cursor as it was, so the escape cursor can be taken back
+// without changing the cell's colour.
+struct Cell {
+  int64_t Column, Line, Code;
+  uint8_t Colour;
+};
+
+Cell cell_under_cursor(uint8_t M) {
+  const t_Window& w = t_Windows[M];
+  Cell c{w.TextHpos, w.TextVpos, t_ScrnAsc(M, w.TextHpos, w.TextVpos), w.TextColor};
+  int64_t offset = t_TextUsable(M) ? t_CellOffset(w, c.Column, c.Line) : -1;
+  if (offset >= 0) c.Colour = t_memory[t_ColourPlane(w) + offset];
+  return c;
+}
+
+void restore(uint8_t M, const Cell& c) {
+  if (c.Code < 0) return;
+  t_Window& w = t_Windows[M];
+  bool inverse = w.TextInverse;
+  w.TextInverse = false;
+  t_PrintSymbol(M, uint8_t(c.Code), c.Colour, c.Column, c.Line);
+  w.TextInverse = inverse;
+}
 
 // Waits for a key showing window's cursor; a menu or mouse event ends the wait
 // when the caller asked so.
@@ -98,18 +124,18 @@ std::string t_InputLine(uint8_t window, std::string_view prompt, bool printPromp
   std::string line(typed);
   bool escape = false;
   for (;;) {
-    int64_t column = t_Windows[M].TextHpos, row = t_Windows[M].TextVpos;
-    int64_t under = t_ScrnAsc(M, column, row);
+    Cell cell = cell_under_cursor(M);
+    int64_t under = cell.Code;
     if (escape) t_PrintSymbol(M, 127);
     int64_t key = 0;
     Wait got = wait_for_key(window, stopOnMenu, stopOnMouse, key);
     if (got != Wait::Key) {
       // The escape cursor must not stay in the screen's record of the cell.
-      if (escape && under >= 0) t_PrintSymbol(M, uint8_t(under), column, row);
+      if (escape) restore(M, cell);
       return line;
     }
     if (escape) {
-      if (under >= 0) t_PrintSymbol(M, uint8_t(under), column, row);
+      restore(M, cell);
       escape = false;
       switch (key) {
         case 2: case '7': case 'G': case 'g': t_CursorHome(M); break;

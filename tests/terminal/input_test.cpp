@@ -86,7 +86,7 @@ TEST_F(Input, MenuEventReturnsTheTextSoFar) {
 // not the escape cursor in the cell.
 TEST_F(Input, EventDuringEscapeModeKeepsTheCharacterUnderTheCursor) {
   open_monitor();
-  t_Print(0, "hello\r:");
+  t_Print(0, "h\x1b" "Aello\r:");  // the "e" in red
   key(27);
   key(11);  // up to the "e" of hello... column 2
   t_Event click;
@@ -95,7 +95,7 @@ TEST_F(Input, EventDuringEscapeModeKeepsTheCharacterUnderTheCursor) {
   line_input();
   EXPECT_EQ(line_text(0, 1), "hello");
   EXPECT_EQ(char_at(0, 2, 1), 'e');
-  EXPECT_EQ(colour_at(0, 2, 1), 0xC0);
+  EXPECT_EQ(colour_at(0, 2, 1), 0x10);
 }
 
 // Pasted characters above U+00FF arrive as their one-byte codes or not at all,

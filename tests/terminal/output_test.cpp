@@ -307,3 +307,30 @@ TEST_F(Output, GlyphsAtEveryDepth) {
     }
   }
 }
+
+TEST_F(Output, SpacesTabsColoursAndInvertedCells) {
+  open_monitor();
+  t_PrintSpc(0, 3);
+  t_PrintSpc(0, -2);
+  EXPECT_EQ(t_Windows[0].TextHpos, 4);
+  t_PrintTab(0, 8, '.');
+  EXPECT_EQ(line_text(0, 1), "   ....");
+  t_PrintTab(0, 2, '.');  // behind the cursor: nothing
+  EXPECT_EQ(t_Windows[0].TextHpos, 8);
+  t_Color(0, 0x1E, 0x13);  // ink 14 kept to a byte, paper 3
+  EXPECT_EQ(t_Windows[0].TextColor, 0xE3);
+  EXPECT_EQ(t_Windows[0].RGBColor, t_Palette[14]);
+  t_PrintChar(0, 'x');
+  EXPECT_EQ(colour_at(0, 8, 1), 0xE3);
+  t_InvertRect(0, 7, 1, 8, 1);
+  EXPECT_EQ(colour_at(0, 7, 1), 0x0C);
+  EXPECT_EQ(colour_at(0, 8, 1), 0x3E);
+  EXPECT_EQ(char_at(0, 8, 1), 'x');
+  t_CursorEnd(0);
+  EXPECT_EQ(t_Vpos(0), 25);
+  EXPECT_EQ(t_Hpos(0), 80);
+  t_CursorHome(0);
+  EXPECT_EQ(t_Vpos(0), 1);
+  EXPECT_EQ(t_Hpos(0), 1);
+  EXPECT_EQ(t_Hpos(5), 0);
+}

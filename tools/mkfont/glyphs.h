@@ -9,7 +9,6 @@
 constexpr int kGlyphWidth = 16;
 constexpr int kGlyphHeight = 32;
 
-using std::size_t;
 using Glyph = std::array<uint8_t, kGlyphWidth * kGlyphHeight>;
 
 // Fills g with the hand-drawn glyph of code; false when the code has none.

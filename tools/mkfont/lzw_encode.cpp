@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <unordered_map>
 
-using std::size_t;
 
 std::vector<uint32_t> lzwencode(const std::vector<uint8_t>& bytes) {
   std::vector<uint32_t> codes;
