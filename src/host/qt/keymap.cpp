@@ -123,7 +123,11 @@ bool qt_TranslateKey(const qt_KeyPress& press, host_KeyEvent& event) {
   if (modifier_key(press.Key)) return false;
   bool keypad = press.Modifiers & Qt::KeypadModifier;
   int code = -1;
-  if (press.NativeScanCodes && press.ScanCode >= 8 && press.ScanCode - 8 < 128)
+  // Editing and cursor keys count by what they do, wherever they sit: the keypad's
+  // Home (without Num Lock) is Home, not keypad 7.
+  for (const auto& k : special_keys)
+    if (k.Key == press.Key && press.Key != Qt::Key_Enter && press.Key != Qt::Key_Clear) code = k.Code;
+  if (code < 0 && press.NativeScanCodes && press.ScanCode >= 8 && press.ScanCode - 8 < 128)
     code = evdev_codes[press.ScanCode - 8];
   if (code < 0) code = code_from_key(press.Key, keypad);
 

@@ -10,14 +10,8 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 
 rm -rf "$out" && mkdir -p "$out" || exit 1
 
-# A display number nobody uses.
-display=
-for n in $(seq 90 160); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || skip "no free X display number"
-
-"$xvfb" ":$display" -screen 0 1600x1200x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and reports it once it is ready.
+"$xvfb" -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 qv64_pid=
 cleanup() {
@@ -25,12 +19,15 @@ cleanup() {
   kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap 'exit 1' INT TERM PIPE HUP
+display=
 for i in $(seq 1 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
+  display=$(cat "$out/display" 2>/dev/null)
+  [ -n "$display" ] && break
   sleep 0.1
 done
-[ -e "/tmp/.X11-unix/X$display" ] || skip "Xvfb did not start"
+[ -n "$display" ] || skip "Xvfb did not start"
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 

@@ -33,6 +33,11 @@ TEST(QtKeyMap, KeysGetTheirUsPositionCharactersAndFlags) {
       {"a key that is not on the table", {Qt::Key_Adiaeresis, Qt::NoModifier, "ä"}, 127, "ä", 0},
       // X11: the position counts, not the layout's letter (Z on a German keyboard).
       {"scan code wins", {Qt::Key_Z, Qt::NoModifier, "z", 21 + 8, true}, 16, "z", 0},
+      {"keypad Home without Num Lock", {Qt::Key_Home, Qt::KeypadModifier, "", 71 + 8, true}, 115, utf8(0xF729),
+       qt_FlagFunction | qt_FlagNumericPad},
+      {"keypad 7 with Num Lock", {Qt::Key_7, Qt::KeypadModifier, "7", 71 + 8, true}, 89, "7", qt_FlagNumericPad},
+      {"keypad Enter by scan code", {Qt::Key_Enter, Qt::KeypadModifier, "\r", 96 + 8, true}, 76, "\r",
+       qt_FlagNumericPad},
       {"scan code ignored elsewhere", {Qt::Key_Z, Qt::NoModifier, "z", 21 + 8, false}, 6, "z", 0},
   };
   for (const auto& c : cases) {
