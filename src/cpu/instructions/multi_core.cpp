@@ -1,5 +1,91 @@
-// CORERUN, CORESTOP, CORECONT, CORENUM, CORESR and SUSPEND: not executed yet. Their numbers keep the Illegal
-// Instruction routine until this install routine puts handlers in the table.
-#include "cpu/handlers.h"
+// CORERUN, CORESTOP, CORECONT, CORENUM, CORESR and SUSPEND. The handlers run
+// on core 0 only (the other cores' tables hold no instructions), so the
+// executing core is always 0.
+#include <chrono>
+#include <thread>
 
-void cpu68_InstallMultiCore(cpu68_Handler*) {}
+#include "cpu/core_threads.h"
+#include "cpu/handlers.h"
+#include "cpu/step_trace.h"
+
+using namespace cpu68;
+
+namespace {
+
+constexpr int64_t kExecutingCore = 0;
+
+// A core number 0..3, or Privilege Violation for anything else.
+bool valid_core(uint64_t value) { return value < static_cast<uint64_t>(CPU68_CORES); }
+
+void op_corerun() {
+  bool sup = supervisor();
+  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
+  cpu68_EA core = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
+  cpu68_EA address = decode_next<SIZE_X, ACCESS_ADDRESS>(sup);
+  if (int64_t e = first_error(core, address)) return raise(e);
+  if (!valid_core(core.Value)) return raise(CPU68_PRIVILEGE_VIOLATION);
+  cpu68_CORERUN(static_cast<int64_t>(core.Value), address.Location);
+}
+
+template <void (*Control)(int64_t)>
+void op_core_control() {
+  bool sup = supervisor();
+  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
+  cpu68_EA core = decode_first_extended(SIZE_B, ACCESS_SOURCE, sup);
+  if (core.Error != 0) return raise(core.Error);
+  // Immediates come with all their bits; the number is a byte.
+  uint64_t n = core.Value & 0xFF;
+  if (!valid_core(n)) return raise(CPU68_PRIVILEGE_VIOLATION);
+  Control(static_cast<int64_t>(n));
+}
+
+void op_corenum() {
+  bool sup = supervisor();
+  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
+  cpu68_EA dst = decode_first_extended(SIZE_X, ACCESS_DESTINATION, sup);
+  if (dst.Error != 0) return raise(dst.Error);
+  raise(write_nz<SIZE_X>(kExecutingCore, dst.Location, sup));
+}
+
+void op_coresr() {
+  bool sup = supervisor();
+  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
+  cpu68_EA core = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
+  cpu68_EA dst = decode_next<SIZE_X, ACCESS_DESTINATION>(sup);
+  if (int64_t e = first_error(core, dst)) return raise(e);
+  if (!valid_core(core.Value)) return raise(CPU68_PRIVILEGE_VIOLATION);
+  uint64_t sr = static_cast<uint64_t>(cpu68_GetRegister(static_cast<int64_t>(core.Value), REG_SR));
+  raise(write_nz<SIZE_X>(sr & ~(uint64_t{0xFFFF} | (uint64_t{1} << 63)), dst.Location, sup));
+}
+
+// Waits t nanoseconds or until the core's R is cleared. The menu is served
+// meanwhile, so that "Stop" reaches a waiting core, and the thread sleeps
+// in steps of at most 1 ms instead of keeping a host core busy.
+void op_suspend() {
+  bool sup = supervisor();
+  cpu68_EA t = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
+  if (t.Error != 0) return raise(t.Error);
+  const int64_t ns = static_cast<int64_t>(t.Value);
+  if (ns < 1) return;
+  using clock = std::chrono::steady_clock;
+  const auto start = clock::now();
+  for (;;) {
+    if (!(reg(REG_SR) & SR_R)) return;
+    const int64_t passed = std::chrono::duration_cast<std::chrono::nanoseconds>(clock::now() - start).count();
+    if (passed >= ns) return;
+    cpu68_ServeEvents();
+    const int64_t left = ns - passed;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(left < 1000000 ? left : 1000000));
+  }
+}
+
+}  // namespace
+
+void cpu68_InstallMultiCore(cpu68_Handler* table) {
+  table[0x160] = op_corerun;
+  table[0x161] = op_core_control<cpu68_CORESTOP>;
+  table[0x162] = op_core_control<cpu68_CORECONT>;
+  table[0x163] = op_corenum;
+  table[0x164] = op_coresr;
+  table[0x128] = op_suspend;
+}
