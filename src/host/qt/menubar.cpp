@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QMenu>
 
 #include "startup/shell/menu_actions.h"
 #include "startup/shell/menus.h"
@@ -21,6 +22,9 @@ QKeySequence shortcut_of(const t_MenuItem& item) {
 }  // namespace
 
 void qt_FillMenuBar(QMenuBar* bar) {
+  // The old menus go once control is back in the event loop: this may run in
+  // the slot of one of their own items.
+  for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
   bar->clear();
   for (const t_Menu& menu : t_Menus()) {
     QMenu* qmenu = bar->addMenu(QString::fromStdString(menu.Title));

@@ -84,6 +84,32 @@ void t_InitMenuActions() {
   for (int64_t tag = 110; tag <= 114; ++tag) actions.push_back({tag, tag, {}, {}, {}, {}, {}});
 }
 
+bool t_GetMenuAction(int64_t tag, t_MenuAction& entry) {
+  bool found = false;
+  host_OnMain([&] {
+    for (const auto& a : actions)
+      if (a.Tag == tag) {
+        entry = a;
+        found = true;
+        return;
+      }
+  });
+  return found;
+}
+
+bool t_SetMenuAction(const t_MenuAction& entry) {
+  bool found = false;
+  host_OnMain([&] {
+    for (auto& a : actions)
+      if (a.Tag == entry.Tag) {
+        a = entry;
+        found = true;
+        return;
+      }
+  });
+  return found;
+}
+
 bool t_DoMenuAction(t_MenuAction& entry) {
   auto action = entry.Action;
   switch (action) {

@@ -26,6 +26,11 @@ struct t_MenuSender {
 std::vector<t_MenuAction>& t_MenuActions();
 void t_InitMenuActions();
 
+// A copy of the first entry with the tag, and replacing it; for the program,
+// whose thread must not touch the table while the main thread uses it.
+bool t_GetMenuAction(int64_t tag, t_MenuAction& entry);
+bool t_SetMenuAction(const t_MenuAction& entry);
+
 void t_MenuEventHandler(const t_MenuSender& item);
 // Carries out one action; false when the action is not one the host knows.
 bool t_DoMenuAction(t_MenuAction& entry);

@@ -73,42 +73,56 @@ std::vector<t_Menu> shell_DefaultMenus() {
 
 std::vector<t_Menu>& t_Menus() { return menus(); }
 
+// The menus belong to the main thread; the program asks from its own.
 int64_t t_MenuItemIndex(std::string_view menu, std::string_view title) {
-  auto* m = find_menu(menu);
-  if (!m) {
-    logline("t_MenuItemIndex", "Menu not found.");
-    return -2;
-  }
-  for (size_t i = 0; i < m->Items.size(); ++i)
-    if (m->Items[i].Title == title) return int64_t(i);
-  return -1;
+  int64_t index = -1;
+  host_OnMain([&] {
+    auto* m = find_menu(menu);
+    if (!m) {
+      logline("t_MenuItemIndex", "Menu not found.");
+      index = -2;
+      return;
+    }
+    for (size_t i = 0; i < m->Items.size(); ++i)
+      if (m->Items[i].Title == title) {
+        index = int64_t(i);
+        return;
+      }
+  });
+  return index;
 }
 
 void t_MenuItemDelete(std::string_view menu, int64_t position) {
-  auto* m = find_menu(menu);
-  if (!m) {
-    logline("t_MenuItemDelete", "Menu not found.");
-    return;
-  }
-  if (!resolve(*m, position)) {
-    logline("t_MenuItemDelete", "Item position out of range");
-    return;
-  }
-  m->Items.erase(m->Items.begin() + position);
-  host_OnMain([] { shell_host().MenusChanged(); });
+  host_OnMain([&] {
+    auto* m = find_menu(menu);
+    if (!m) {
+      logline("t_MenuItemDelete", "Menu not found.");
+      return;
+    }
+    if (!resolve(*m, position)) {
+      logline("t_MenuItemDelete", "Item position out of range");
+      return;
+    }
+    m->Items.erase(m->Items.begin() + position);
+    shell_host().MenusChanged();
+  });
 }
 
 std::string t_MenuItemTitle(std::string_view menu, int64_t position) {
-  auto* m = find_menu(menu);
-  if (!m) {
-    logline("t_MenuItemTitle", "Menu not found.");
-    return {};
-  }
-  if (!resolve(*m, position)) {
-    logline("t_MenuItemTitle", "Item position out of range");
-    return {};
-  }
-  return m->Items[size_t(position)].Title;
+  std::string title;
+  host_OnMain([&] {
+    auto* m = find_menu(menu);
+    if (!m) {
+      logline("t_MenuItemTitle", "Menu not found.");
+      return;
+    }
+    if (!resolve(*m, position)) {
+      logline("t_MenuItemTitle", "Item position out of range");
+      return;
+    }
+    title = m->Items[size_t(position)].Title;
+  });
+  return title;
 }
 
 void t_SetupMenus() {

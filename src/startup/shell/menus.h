@@ -23,7 +23,8 @@ struct t_Menu {
   std::vector<t_MenuItem> Items = {};
 };
 
-// The menu bar (main thread). Starts as shell_DefaultMenus().
+// The menu bar, read and changed on the main thread only (the routines below
+// hand their work there). Starts as shell_DefaultMenus().
 std::vector<t_Menu>& t_Menus();
 std::vector<t_Menu> shell_DefaultMenus();
 

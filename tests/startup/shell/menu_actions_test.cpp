@@ -169,22 +169,28 @@ TEST_F(MenuActionsTest, WindowActionCallsTheHookForGuestWindowsOnly) {
 }
 
 TEST_F(MenuActionsTest, PanelActionsStoreTheChosenFileInTheirEntry) {
-  auto& entry = t_MenuActions()[5];  // tag 205, turned into an open-panel entry by a program
-  entry.Action = 100;
+  t_MenuAction entry;
+  ASSERT_TRUE(t_GetMenuAction(205, entry));
+  entry.Action = 100;  // a program turns the entry into an open panel
   entry.Title = "Laden";
   entry.FileTypes = "bin,obj";
+  ASSERT_TRUE(t_SetMenuAction(entry));
   desktop.chosen = {"/home/user/Mein Programm.obj"};
   t_MenuEventHandler(sender("Ablage", "Laden", 205));
   EXPECT_EQ(desktop.asked, "Laden|bin,obj");
+  ASSERT_TRUE(t_GetMenuAction(205, entry));
   EXPECT_EQ(entry.FileName, "Mein Programm.obj");
   EXPECT_EQ(entry.FilePath, "/home/user/Mein Programm.obj");
 
   entry.Action = 101;
   entry.FileName = "neu.bin";
+  t_SetMenuAction(entry);
   desktop.chosen.clear();
   t_MenuEventHandler(sender("Ablage", "Sichern", 205));
   EXPECT_EQ(desktop.asked, "neu.bin");
+  ASSERT_TRUE(t_GetMenuAction(205, entry));
   EXPECT_EQ(entry.FilePath, "") << "a cancelled panel leaves no file";
+  EXPECT_FALSE(t_GetMenuAction(999, entry));
 }
 
 TEST_F(MenuActionsTest, ChooseFromAnotherThreadRunsThePanelOnTheMainThread) {

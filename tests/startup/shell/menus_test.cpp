@@ -1,6 +1,7 @@
 #include "startup/shell/menus.h"
 
 #include "shell_fixture.h"
+#include "printer/threaded_host.h"
 #include "utilities/log.h"
 
 namespace {
@@ -52,6 +53,32 @@ TEST_F(MenusTest, DeleteRemovesByPositionAndTellsTheDesktop) {
   ASSERT_EQ(t_Menus()[0].Items.size(), 1u);
   EXPECT_EQ(t_Menus()[0].Items[0].Title, "Zwei");
   EXPECT_EQ(desktop.changes, 2);
+}
+
+TEST_F(MenusTest, TheProgramThreadChangesMenusOnlyThroughTheMainThread) {
+  class Recorder final : public shell_Host {
+   public:
+    int FrontWindow() override { return -1; }
+    bool CopyPicture(int) override { return false; }
+    std::vector<std::string> OpenPanel(const std::string&, const std::string&, const std::string&, bool, bool,
+                                       bool) override {
+      return {};
+    }
+    std::string SavePanel(const std::string&, const std::string&, const std::string&, const std::string&) override {
+      return {};
+    }
+    void MenusChanged() override { changed_on = std::this_thread::get_id(); }
+    std::thread::id changed_on;
+  } recorder;
+  ThreadedHost threaded;
+  host_Install(&threaded);
+  shell_InstallHost(&recorder);
+  t_MenuItemDelete("Ausführung", t_MenuItemIndex("Ausführung", "NMI"));
+  EXPECT_EQ(recorder.changed_on, threaded.MainId());
+  EXPECT_EQ(t_MenuItemIndex("Ausführung", "NMI"), -1);
+  EXPECT_EQ(t_MenuItemTitle("Ausführung", 0), "Stop");
+  shell_InstallHost(&desktop);
+  host_Install(&headless);
 }
 
 TEST_F(MenusTest, SetupRemovesSystemItemsAndTrailingSeparators) {
