@@ -1,5 +1,259 @@
-// the floating-point commands 0x180..0x1B6: not executed yet. Their numbers keep the Illegal
-// Instruction routine until this install routine puts handlers in the table.
-#include "cpu/handlers.h"
+// The floating-point instructions: operands are 64-bit patterns read as IEEE
+// 754 doubles through ordinary effective addresses, so a value may live in an
+// FP register, a general register or memory. Host arithmetic (round to
+// nearest) and the host's math library give the results.
+#include <bit>
+#include <cmath>
 
-void cpu68_InstallFloatingPoint(cpu68_Handler*) {}
+#include "cpu/handlers.h"
+#include "utilities/hex.h"
+#include "utilities/log.h"
+
+using namespace cpu68;
+
+namespace {
+
+constexpr uint64_t kSignBit = uint64_t{1} << 63;
+constexpr uint64_t kExponent = uint64_t{0x7FF} << 52;
+constexpr uint64_t kMantissa = (uint64_t{1} << 52) - 1;
+
+inline double as_double(uint64_t pattern) { return std::bit_cast<double>(pattern); }
+inline uint64_t as_pattern(double value) { return std::bit_cast<uint64_t>(value); }
+
+// Source and destination, both of size X; the first EA byte goes to element 37.
+struct Operands {
+  cpu68_EA s, d;
+  int64_t error;
+};
+inline Operands decode_two(bool sup) {
+  Operands o;
+  o.s = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
+  o.d = decode_next<SIZE_X, ACCESS_DESTINATION>(sup);
+  o.error = first_error(o.s, o.d);
+  return o;
+}
+
+inline void store_nz(double result, int64_t location, bool sup) {
+  raise(write_nz<SIZE_X>(as_pattern(result), location, sup));
+}
+
+// Two-operand arithmetic: d op s into the destination.
+template <double (*F)(double d, double s), bool ZeroDivisor>
+void op_binary() {
+  bool sup = supervisor();
+  Operands o = decode_two(sup);
+  if (o.error != 0) return raise(o.error);
+  double s = as_double(o.s.Value), d = as_double(o.d.Value);
+  if constexpr (ZeroDivisor) {
+    if (s == 0.0) return raise(CPU68_DIVISION_BY_ZERO);  // either sign
+  }
+  store_nz(F(d, s), o.d.Location, sup);
+}
+
+double add(double d, double s) { return d + s; }
+double sub(double d, double s) { return d - s; }
+double mul(double d, double s) { return d * s; }
+double div(double d, double s) { return d / s; }
+double mod(double d, double s) { return std::fmod(d, s); }
+double power(double d, double s) { return std::pow(d, s); }
+double logarithm(double d, double s) { return std::log(d) / std::log(s); }
+
+// One-operand functions: f(s) into the destination.
+template <double (*F)(double)>
+void op_unary() {
+  bool sup = supervisor();
+  Operands o = decode_two(sup);
+  if (o.error != 0) return raise(o.error);
+  store_nz(F(as_double(o.s.Value)), o.d.Location, sup);
+}
+
+// Sign changes work on the pattern, so NaNs keep their payload.
+template <uint64_t (*F)(uint64_t)>
+void op_pattern() {
+  bool sup = supervisor();
+  Operands o = decode_two(sup);
+  if (o.error != 0) return raise(o.error);
+  raise(write_nz<SIZE_X>(F(o.s.Value), o.d.Location, sup));
+}
+uint64_t absolute(uint64_t p) { return p & ~kSignBit; }
+uint64_t negate(uint64_t p) { return p ^ kSignBit; }
+
+double f_trunc(double x) { return std::trunc(x); }
+double f_frac(double x) { return x - std::trunc(x); }
+double f_recip(double x) { return 1.0 / x; }
+double f_sin(double x) { return std::sin(x); }
+double f_cos(double x) { return std::cos(x); }
+double f_tan(double x) { return std::tan(x); }
+double f_asin(double x) { return std::asin(x); }
+double f_acos(double x) { return std::acos(x); }
+double f_atan(double x) { return std::atan(x); }
+double f_sinh(double x) { return std::sinh(x); }
+double f_cosh(double x) { return std::cosh(x); }
+double f_tanh(double x) { return std::tanh(x); }
+double f_asinh(double x) { return std::asinh(x); }
+double f_acosh(double x) { return std::acosh(x); }
+double f_atanh(double x) { return std::atanh(x); }
+double f_sqrt(double x) { return std::sqrt(x); }
+double f_exp(double x) { return std::exp(x); }
+double f_exp2(double x) { return std::exp2(x); }
+double f_exp10(double x) { return std::pow(10.0, x); }
+double f_log(double x) { return std::log(x); }
+double f_log2(double x) { return std::log2(x); }
+double f_log10(double x) { return std::log(x) / 2.302585092994046; }
+
+void op_fpcmp() {
+  bool sup = supervisor();
+  Operands o = decode_two(sup);
+  if (o.error != 0) return raise(o.error);
+  double s = as_double(o.s.Value), d = as_double(o.d.Value);
+  double r = d - s;
+  // Every test with a NaN is false; the flags are exactly these tests.
+  int64_t flags = 0;
+  if (r < 0) flags |= SR_N;
+  if (r == 0) flags |= SR_Z;
+  if ((d < 0) != (s < 0) && (r < 0) != (d < 0)) flags |= SR_V;
+  if (d < s) flags |= SR_C;
+  set_reg(REG_SR, (reg(REG_SR) & ~int64_t{0xF}) | flags);
+}
+
+void op_inttofp() {
+  bool sup = supervisor();
+  Operands o = decode_two(sup);
+  if (o.error != 0) return raise(o.error);
+  store_nz(static_cast<double>(static_cast<int64_t>(o.s.Value)), o.d.Location, sup);
+}
+
+void op_fptoint() {
+  bool sup = supervisor();
+  Operands o = decode_two(sup);
+  if (o.error != 0) return raise(o.error);
+  set_reg(REG_SR, reg(REG_SR) & ~int64_t{SR_V});
+  double s = as_double(o.s.Value);
+  constexpr double kLowest = -9223372036854774784.0;  // the next double above -2^63
+  constexpr double kHighest = 9223372036854774784.0;  // the next double below 2^63
+  int64_t value = 0;
+  if (std::isnan(s)) {
+    value = 0;
+  } else if (s >= kLowest && s <= kHighest) {
+    value = static_cast<int64_t>(s);  // truncates towards zero
+  } else {
+    set_reg(REG_SR, reg(REG_SR) | SR_V);
+    logline("cpu68_CMD00_181", "FP value does not fit in 64 bit integer");
+    return;
+  }
+  raise(cpu68_SetResultExtended(value, o.d.Location, sup));
+}
+
+void op_fpclr() {
+  bool sup = supervisor();
+  cpu68_EA d = decode_first_extended(SIZE_X, ACCESS_DESTINATION, sup);
+  if (d.Error != 0) return raise(d.Error);
+  raise(write_nz<SIZE_X>(0, d.Location, sup));
+}
+
+void op_fptst() {
+  bool sup = supervisor();
+  cpu68_EA s = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
+  if (s.Error != 0) return raise(s.Error);
+  double v = as_double(s.Value);
+  int64_t flags = 0;
+  if (v < 0) flags |= SR_N;
+  if (v == 0) flags |= SR_Z;
+  if ((s.Value & kExponent) == kExponent) flags |= (s.Value & kMantissa) ? SR_C : SR_V;
+  set_reg(REG_SR, (reg(REG_SR) & ~int64_t{0xF}) | flags);
+}
+
+// FPMOVEM: the selected FP registers to or from consecutive 64-bit cells.
+// -(Rr) walks down, every other mode up; (Rr)+ and -(Rr) move Rr once per
+// register, so FPPOPM (SP)+ reads back what FPPUSHM -(SP) wrote.
+void op_fpmovem_store() {
+  bool sup = supervisor();
+  uint64_t mask = 0;
+  int64_t error = 0;
+  if (!fetch<2>(sup, mask, error)) return raise(error);
+  logline("cpu68_CMD00_183", "reglist = " + hexstring4(static_cast<int64_t>(mask)));
+  int64_t ea = fetch_byte(sup);
+  if (ea < 0) return raise(ea);
+  logline("cpu68_CMD00_183", "adrmode = " + hexstring2(ea));
+  cpu68_EA target = cpu68_DecodeEA(static_cast<int>(ea), SIZE_X, ACCESS_ADDRESS, sup);
+  if (target.Error != 0) return raise(target.Error);
+  const int64_t step = (ea >> 4) == 4 ? -8 : 8;
+  int64_t address = target.Location;
+  bool first = true;
+  for (int n = 0; n < 16; ++n) {
+    if (!((mask >> n) & 1)) continue;
+    if (int64_t e = mmu_SetExtended(address, static_cast<uint64_t>(reg(REG_FP0 + n)), sup)) return raise(e);
+    address += step;
+    if (!first) cpu68_Reapply(static_cast<int>(ea), SIZE_X);
+    first = false;
+  }
+}
+
+void op_fpmovem_load() {
+  bool sup = supervisor();
+  int64_t ea = fetch_byte(sup);
+  if (ea < 0) return raise(ea);
+  logline("cpu68_CMD00_184", "adrmode = " + hexstring2(ea));
+  cpu68_EA source = cpu68_DecodeEA(static_cast<int>(ea), SIZE_X, ACCESS_ADDRESS, sup);
+  if (source.Error != 0) return raise(source.Error);
+  uint64_t mask = 0;
+  int64_t error = 0;
+  if (!fetch<2>(sup, mask, error)) return raise(error);
+  logline("cpu68_CMD00_184", "reglist = " + hexstring4(static_cast<int64_t>(mask)));
+  const int64_t step = (ea >> 4) == 4 ? -8 : 8;
+  int64_t address = source.Location;
+  bool first = true;
+  for (int n = 15; n >= 0; --n) {
+    if (!((mask >> n) & 1)) continue;
+    // An unreadable cell ends the instruction rather than loading garbage.
+    mmu_Extended cell = mmu_GetExtended(address, sup);
+    if (cell.Status != 0) return raise(cell.Status);
+    set_reg(REG_FP0 + n, static_cast<int64_t>(cell.Value));
+    address += step;
+    if (!first) cpu68_Reapply(static_cast<int>(ea), SIZE_X);
+    first = false;
+  }
+}
+
+}  // namespace
+
+void cpu68_InstallFloatingPoint(cpu68_Handler* table) {
+  table[0x180] = op_inttofp;
+  table[0x181] = op_fptoint;
+  table[0x182] = op_fpmovem_store;
+  table[0x183] = op_fpmovem_load;
+  table[0x188] = op_binary<add, false>;
+  table[0x189] = op_binary<sub, false>;
+  table[0x18A] = op_fpcmp;
+  table[0x18B] = op_binary<mul, false>;
+  table[0x18C] = op_binary<div, true>;
+  table[0x18D] = op_binary<mod, true>;
+  table[0x18E] = op_binary<power, false>;
+  table[0x18F] = op_binary<logarithm, false>;
+  table[0x190] = op_fpclr;
+  table[0x191] = op_fptst;
+  table[0x198] = op_unary<f_trunc>;
+  table[0x199] = op_unary<f_frac>;
+  table[0x19A] = op_pattern<absolute>;
+  table[0x19B] = op_pattern<negate>;
+  table[0x19C] = op_unary<f_recip>;
+  table[0x1A0] = op_unary<f_sin>;
+  table[0x1A1] = op_unary<f_cos>;
+  table[0x1A2] = op_unary<f_tan>;
+  table[0x1A3] = op_unary<f_asin>;
+  table[0x1A4] = op_unary<f_acos>;
+  table[0x1A5] = op_unary<f_atan>;
+  table[0x1A6] = op_unary<f_sinh>;
+  table[0x1A7] = op_unary<f_cosh>;
+  table[0x1A8] = op_unary<f_tanh>;
+  table[0x1A9] = op_unary<f_asinh>;
+  table[0x1AA] = op_unary<f_acosh>;
+  table[0x1AB] = op_unary<f_atanh>;
+  table[0x1B0] = op_unary<f_sqrt>;
+  table[0x1B1] = op_unary<f_exp>;
+  table[0x1B2] = op_unary<f_exp2>;
+  table[0x1B3] = op_unary<f_exp10>;
+  table[0x1B4] = op_unary<f_log>;
+  table[0x1B5] = op_unary<f_log2>;
+  table[0x1B6] = op_unary<f_log10>;
+}
