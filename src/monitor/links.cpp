@@ -5,6 +5,7 @@
 
 #include "assembler/assembler.h"
 #include "assembler/disassembler.h"
+#include "cpu/core_threads.h"
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
 #include "cpu/step_trace.h"
@@ -58,7 +59,7 @@ void cpu_MonitorServeMenu() {
   if (cpu68_MenuHandler) cpu68_MenuHandler();
 }
 
-std::optional<int64_t> cpu_MonitorRunCoreN(int core) { return cpu68_Run(core); }
+std::optional<int64_t> cpu_MonitorRunCoreN(int core) { return cpu68_RunCore(core); }
 std::optional<int64_t> cpu_MonitorCallCore0() { return cpu68_Call(); }
 std::optional<int64_t> cpu_MonitorTraceCore0() { return cpu68_Trace(); }
 bool cpu_MonitorStepCore0() {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "coprocessor/names.h"
+#include "cpu/core_threads.h"
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
 #include "memory/mmu.h"
@@ -60,13 +61,6 @@ bool input_exhausted() {
   return end_of_input.load(std::memory_order_relaxed) && t_QueueLength(t_Queue::Key) == 0;
 }
 
-// Stops the cores before a reset (the core threads' own shutdown takes this
-// over once the cores run threads of their own).
-void stop_cores() {
-  cpu68_CoresAlive.store(false, std::memory_order_relaxed);
-  cpu68_SetRegister(0, REG_SR, cpu68_GetRegister(0, REG_SR) & ~SR_R);
-}
-
 }  // namespace
 
 bool cpu65_IsQuitLine(const std::string& line) {
@@ -89,8 +83,7 @@ void cpu65_EndOfInput() {
 }
 
 bool cpu65_Init(bool loadRom) {
-  logline("cpu68_Shutdown", "Shutting down core processes");
-  stop_cores();
+  cpu68_Shutdown();
   cpu_MonitorOutput.clear();
   if (!p_PrinterThreadRunning.load(std::memory_order_relaxed)) p_StartPrinterThread();
   mmu_Init(6, 16);
@@ -111,8 +104,7 @@ bool cpu65_Init(bool loadRom) {
   cpu68_SetRegister(0, REG_SR, 0x80000000);
   cpu68_SetRegister(0, REG_PC, static_cast<int64_t>(mmu_GetExtended(CPU68_VECTOR_RESET, true).Value));
 
-  logline("cpu65_Init", "Starting core processes");
-  cpu68_CoresAlive.store(true, std::memory_order_relaxed);
+  cpu68_StartCoreThreads();
   return loaded;
 }
 
@@ -193,7 +185,7 @@ void cpu65_MonitorSession() {
 void MainProgram() {
   cpu65_MonitorSession();
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  logline("MainProgram", "Program thread ends");
+  t_QuitProgram(kMonitorWindow);
 }
 
 void cpu65_Reset() {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "cpu/core_threads.h"
 #include "cpu/registers.h"
 #include "host/headless/headless.h"
 #include "memory/mmu.h"
@@ -37,6 +38,8 @@ class Session : public ::testing::Test {
   }
   void TearDown() override {
     if (session.joinable()) session.join();
+    cpu68_Shutdown();
+    while (cpu68_CoreThreadCount() > 0) std::this_thread::yield();
     cpu65_Reset();
     t_ResetTerminal();
     p_ResetPrinter();

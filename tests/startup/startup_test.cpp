@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "cpu/core_threads.h"
 #include "cpu/registers.h"
 #include "host/headless/headless.h"
 #include "memory/mmu.h"
@@ -28,6 +30,12 @@ fs::path temp_folder(const std::string& name) {
   return dir;
 }
 
+// The core threads that cpu65_Init starts end at their next check once shut down.
+void stop_core_threads() {
+  cpu68_Shutdown();
+  while (cpu68_CoreThreadCount() > 0) std::this_thread::yield();
+}
+
 class StartUp : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,7 +50,7 @@ class StartUp : public ::testing::Test {
   void TearDown() override {
     log_capture_end();
     host_Install(nullptr);
-    cpu68_CoresAlive.store(false);
+    stop_core_threads();
     p_ResetPrinter();
   }
   HeadlessHost host;

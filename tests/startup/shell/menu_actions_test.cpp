@@ -5,6 +5,7 @@
 #include "printer/threaded_host.h"
 #include "shell_fixture.h"
 #include "startup/shell/panels.h"
+#include "terminal/output.h"
 #include "utilities/log.h"
 
 namespace {
@@ -135,6 +136,19 @@ TEST_F(MenuActionsTest, CopyingNeedsASuitableFrontWindow) {
   headless.Beeps = 0;
   t_MenuEventHandler(sender("Bearbeiten", "", 110));
   EXPECT_EQ(headless.Beeps.load(), 1) << "a window without a picture beeps";
+}
+
+TEST_F(MenuActionsTest, CopyingAGuestWindowsTextGivesItsScreenLineByLine) {
+  headless.SetResourceFolder(QV64_BUILD_RESOURCES);
+  t_InitWindow(0, 24, 80, 25, 16, "MenloRegular 16x32.font");
+  if (!t_Windows[0].Initialized) GTEST_SKIP() << "the monitor font is not built";
+  t_Print(0, "1000: 12 34");
+  t_Cr(0);
+  t_Print(0, "zweite Zeile");
+  desktop.front = 0;
+  t_MenuEventHandler(sender("Bearbeiten", "Text kopieren", 111));
+  EXPECT_EQ(headless.PasteboardText(), "1000: 12 34\rzweite Zeile");
+  t_ResetTerminal();
 }
 
 TEST_F(MenuActionsTest, ClearingPrinterAndConsoleOrReportingTheMissingView) {
