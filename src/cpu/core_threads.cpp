@@ -84,8 +84,10 @@ void core_thread(int core) {
       cpu68_Store(core, REG_LEVEL, 1);
       cpu68_Store(core, REG_EXCEPTION, 0);
       execute_while_running(core);
-      release(core);
+      // Logged before the release, so that whoever waits for the core sees
+      // this line ahead of its own.
       logline(routine, "Core stopped on Running-Flag cleared");
+      release(core);
     } else {
       // Idle, or the monitor runs the core on its own thread just now.
       std::this_thread::sleep_for(kPoll);

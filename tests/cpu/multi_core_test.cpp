@@ -213,6 +213,25 @@ TEST_F(MultiCore, CoreOneRunsOnItsOwnThread) {
   EXPECT_EQ(cpu68_Statistics[0x01].load() + cpu68_Statistics[0xC7].load() + cpu68_Statistics[0x06].load(), count);
 }
 
+// CORERUN of a core that its thread is executing: the core is suspended, and
+// its next instruction is the one at the new address.
+TEST_F(MultiCore, CoreRunRestartsARunningCoreAtTheNewAddress) {
+  cpu68_StartCoreThreads();
+  EXPECT_TRUE(eventually([] { return cpu68_CoreThreadCount() == 3; }));
+  cpu68_CORECONT(1);
+  EXPECT_TRUE(eventually([] { return cpu68_GetRegister(1, REG_EXCEPTION) == CPU68_ILLEGAL_INSTRUCTION; }));
+  exec({0x01, 0x60, 0x01, 0xBE, 0x20, 0x00});  // CORERUN #1,$2000
+  EXPECT_TRUE(no_exception());
+  EXPECT_TRUE(logged("cpu68_CORERUN: Suspending _Core01"));
+  EXPECT_TRUE(logged("cpu68_CORERUN: Starting _Core01 with address $0000000000002000"));
+  EXPECT_TRUE(eventually([] {
+    return log_captured().find("cpu68_Exception: Illegal Instruction at $0000000000002000,") != std::string::npos;
+  }));
+  std::string log = log_captured();
+  EXPECT_LT(log.find("cpu68_Core01: Core stopped on Running-Flag cleared"), log.find("cpu68_CORERUN: Starting _Core01"));
+  cpu68_CORESTOP(1);
+}
+
 TEST_F(MultiCore, ShutdownEndsTheThreadsAndARestartServesTheCoresAgain) {
   cpu68_StartCoreThreads();
   EXPECT_TRUE(logged("cpu65_Init: Starting core processes"));
