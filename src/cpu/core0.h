@@ -11,6 +11,10 @@
 #include "cpu/registers.h"
 #include "memory/mmu.h"
 
+// Hot-path helpers must be inlined into the handlers: a call per operand
+// costs more than the work it does.
+#define CPU68_INLINE inline __attribute__((always_inline))
+
 namespace cpu68 {
 
 inline int64_t reg(int index) { return cpu68_Load(0, index); }
@@ -42,7 +46,7 @@ inline int64_t sign_extend(uint64_t v) {
 // Reads Size at address: true and the zero-extended value (error untouched),
 // or false and the memory error (-1, -2).
 template <int Size>
-inline bool read_memory(int64_t address, bool sup, uint64_t& value, int64_t& error) {
+CPU68_INLINE bool read_memory(int64_t address, bool sup, uint64_t& value, int64_t& error) {
   if constexpr (Size == SIZE_X) {
     mmu_Extended e = mmu_GetExtended(address, sup);
     value = e.Value;
@@ -61,7 +65,7 @@ inline bool read_memory(int64_t address, bool sup, uint64_t& value, int64_t& err
 }
 
 template <int Size>
-inline int64_t write_memory(int64_t address, uint64_t value, bool sup) {
+CPU68_INLINE int64_t write_memory(int64_t address, uint64_t value, bool sup) {
   if constexpr (Size == SIZE_B) return mmu_SetByte(address, value, sup);
   if constexpr (Size == SIZE_W) return mmu_SetWord(address, value, sup);
   if constexpr (Size == SIZE_L) return mmu_SetLong(address, value, sup);
@@ -75,7 +79,7 @@ int64_t write_memory(int size, int64_t address, uint64_t value, bool sup);
 // Reads Bytes (1, 2, 4, 8) at PC, big-endian, and advances PC past them,
 // also when the read fails. False and the memory error on failure.
 template <int Bytes>
-inline bool fetch(bool sup, uint64_t& value, int64_t& error) {
+CPU68_INLINE bool fetch(bool sup, uint64_t& value, int64_t& error) {
   int64_t pc = reg(REG_PC);
   set_reg(REG_PC, pc + Bytes);
   constexpr int size = Bytes == 1 ? SIZE_B : Bytes == 2 ? SIZE_W : Bytes == 4 ? SIZE_L : SIZE_X;
@@ -83,7 +87,7 @@ inline bool fetch(bool sup, uint64_t& value, int64_t& error) {
 }
 
 // The next byte of the instruction stream, or a negative memory error.
-inline int64_t fetch_byte(bool sup) {
+CPU68_INLINE int64_t fetch_byte(bool sup) {
   int64_t pc = reg(REG_PC);
   set_reg(REG_PC, pc + 1);
   return mmu_GetByte(pc, sup);

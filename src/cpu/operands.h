@@ -57,7 +57,7 @@ inline cpu68_EA fail(int64_t error) { return {static_cast<uint64_t>(error), erro
 
 // Inline decoder for Size and Access known at compile time.
 template <int Size, int Access>
-inline cpu68_EA decode(unsigned ea, bool sup) {
+CPU68_INLINE cpu68_EA decode(unsigned ea, bool sup) {
   unsigned r = ea & 15;
   switch (ea >> 4) {
     case 0x0:
@@ -93,7 +93,7 @@ inline cpu68_EA decode(unsigned ea, bool sup) {
 
 // The next EA byte at PC, decoded.
 template <int Size, int Access>
-inline cpu68_EA decode_next(bool sup) {
+CPU68_INLINE cpu68_EA decode_next(bool sup) {
   int64_t ea = fetch_byte(sup);
   if (ea < 0) [[unlikely]]
     return fail(ea);

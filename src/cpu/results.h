@@ -44,13 +44,13 @@ namespace cpu68 {
 constexpr uint64_t kWritableElements = 0x7FFFull | (0xFFFFull << 16) | (1ull << 33) | (1ull << 39);
 
 template <int Size>
-inline int64_t merge_sized(int64_t old, uint64_t value) {
+CPU68_INLINE int64_t merge_sized(int64_t old, uint64_t value) {
   if constexpr (Size == SIZE_X) return static_cast<int64_t>(value);
   return static_cast<int64_t>((static_cast<uint64_t>(old) & ~kMask<Size>) | (value & kMask<Size>));
 }
 
 template <int Size>
-inline int64_t nz_flags(uint64_t value) {
+CPU68_INLINE int64_t nz_flags(uint64_t value) {
   uint64_t v = value & kMask<Size>;
   if (v & kSign<Size>) return SR_N;
   return v == 0 ? int64_t{SR_Z} : 0;
@@ -64,7 +64,7 @@ inline int64_t write_nz_slow(uint64_t value, int64_t location, bool sup) {
 // Stores without touching flags; false when the location needs the general
 // writer (VOID, SR, unknown). status gets the memory error.
 template <int Size>
-inline bool store_plain(uint64_t value, int64_t location, bool sup, int64_t& status) {
+CPU68_INLINE bool store_plain(uint64_t value, int64_t location, bool sup, int64_t& status) {
   if (location >= 0) {
     status = write_memory<Size>(location, value, sup);
     return true;
@@ -81,7 +81,7 @@ inline bool store_plain(uint64_t value, int64_t location, bool sup, int64_t& sta
 
 // The NZ writer of Size.
 template <int Size>
-inline int64_t write_nz(uint64_t value, int64_t location, bool sup) {
+CPU68_INLINE int64_t write_nz(uint64_t value, int64_t location, bool sup) {
   int64_t status;
   if (!store_plain<Size>(value, location, sup, status)) [[unlikely]]
     return write_nz_slow<Size>(value, location, sup);
@@ -93,7 +93,7 @@ inline int64_t write_nz(uint64_t value, int64_t location, bool sup) {
 
 // cpu68_SetResultVC with the NZ writer of Size.
 template <int Size>
-inline int64_t write_vc(uint64_t value, int64_t location, bool v, bool c, bool sup) {
+CPU68_INLINE int64_t write_vc(uint64_t value, int64_t location, bool v, bool c, bool sup) {
   int64_t status;
   if (!store_plain<Size>(value, location, sup, status)) [[unlikely]] {
     set_reg(REG_SR, reg(REG_SR) & ~(SR_V | SR_C));
@@ -111,26 +111,40 @@ inline int64_t write_vc(uint64_t value, int64_t location, bool v, bool c, bool s
   return 0;
 }
 
-inline bool condition(int cc, int64_t sr) {
-  bool c = sr & SR_C, v = sr & SR_V, z = sr & SR_Z, n = sr & SR_N;
-  switch (cc) {
-    case 0: return true;
-    case 1: return false;
-    case 2: return !c;
-    case 3: return c;
-    case 4: return z;
-    case 5: return !z;
-    case 6: return c || z;
-    case 7: return !c && !z;
-    case 8: return !n;
-    case 9: return n;
-    case 10: return !v;
-    case 11: return v;
-    case 12: return n == v;
-    case 13: return n != v;
-    case 14: return !z && n == v;
-    default: return z || n != v;
+// For each condition, a 16-bit set of the flag combinations (N Z V C as a
+// number 0..15) for which it holds.
+struct ConditionTable {
+  uint16_t bits[16];
+};
+constexpr ConditionTable kConditions = [] {
+  ConditionTable t{};
+  for (int cc = 0; cc < 16; ++cc) {
+    for (int f = 0; f < 16; ++f) {
+      bool c = f & 1, v = f & 2, z = f & 4, n = f & 8, holds = false;
+      switch (cc) {
+        case 0: holds = true; break;
+        case 1: holds = false; break;
+        case 2: holds = !c; break;
+        case 3: holds = c; break;
+        case 4: holds = z; break;
+        case 5: holds = !z; break;
+        case 6: holds = c || z; break;
+        case 7: holds = !c && !z; break;
+        case 8: holds = !n; break;
+        case 9: holds = n; break;
+        case 10: holds = !v; break;
+        case 11: holds = v; break;
+        case 12: holds = n == v; break;
+        case 13: holds = n != v; break;
+        case 14: holds = !z && n == v; break;
+        default: holds = z || n != v; break;
+      }
+      if (holds) t.bits[cc] |= static_cast<uint16_t>(1u << f);
+    }
   }
-}
+  return t;
+}();
+
+CPU68_INLINE bool condition(int cc, int64_t sr) { return (kConditions.bits[cc & 15] >> (sr & 15)) & 1; }
 
 }  // namespace cpu68

@@ -23,17 +23,29 @@ int64_t run_loop() {
   cpu68_Handler* const table = cpu68_HandlerTable[Core];
   int64_t count = 0;
   do {
-    int64_t pc = cpu68_Load(Core, REG_PC);
+    const int64_t pc = cpu68_Load(Core, REG_PC);
     cpu68_Store(Core, REG_INSTRUCTION, pc);
-    int64_t word = (cpu68_Load(Core, REG_SR) & SR_S) ? mmu_GetWord(pc, true) : mmu_GetWord(pc, false);
-    cpu68_Store(Core, REG_OPERAND, word & 0xFF);
     cpu68_Store(Core, REG_PC, pc + 2);
-    if (word >= 0) [[likely]] {
-      cpu68_Count(static_cast<int>(word >> 8));
-      table[word >> 8]();
+    // The page table's route is asked first; anything it refuses is fetched
+    // again by mmu_GetWord, which gives the exact error and log line.
+    uint8_t* p;
+    const bool supervisor = cpu68_Load(Core, REG_SR) & SR_S;
+    const bool routed = supervisor ? mmu_detail::route<2>(mmu_ReadRoute, pc, true, p)
+                                   : mmu_detail::route<2>(mmu_ReadRoute, pc, false, p);
+    if (routed) [[likely]] {
+      cpu68_Store(Core, REG_OPERAND, p[1]);
+      cpu68_Count(p[0]);
+      table[p[0]]();
     } else {
-      // Whatever the memory error, a failed fetch is an illegal instruction.
-      cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION, Core);
+      const int64_t word = mmu_GetWord(pc, supervisor);
+      cpu68_Store(Core, REG_OPERAND, word & 0xFF);
+      if (word >= 0) {
+        cpu68_Count(static_cast<int>(word >> 8));
+        table[word >> 8]();
+      } else {
+        // Whatever the memory error, a failed fetch is an illegal instruction.
+        cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION, Core);
+      }
     }
     if (t_MenuPending.load(std::memory_order_relaxed)) [[unlikely]] {
       if (t_TakeMenuEvent()) cpu68_MenuHandler();

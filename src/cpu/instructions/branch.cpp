@@ -52,6 +52,61 @@ void op_decrement_branch() {
   if (k != 0) set_reg(REG_PC, reg(REG_PC) + d);
 }
 
+// Fast forms: the displacement is read through the page table's route
+// only; whatever is unusual (a refused route, BSR, a bad condition or
+// counter) goes to the exact routine above before anything changed.
+template <int Bytes, bool Sup>
+CPU68_INLINE void branch_fast() {
+  const unsigned cc = operand_byte();
+  const int64_t pc = reg(REG_PC);
+  uint8_t* p;
+  if (cc > 15 || cc == 1 ||
+      !mmu_detail::route<Bytes>(Bytes == 1 ? mmu_ByteReadRoute : mmu_ReadRoute, pc, Sup, p)) [[unlikely]]
+    return op_branch<Bytes>();
+  const int64_t d = sign_extend<Bytes>(mmu_detail::load_be(p, Bytes));
+  set_reg(REG_PC, pc + Bytes + (condition(static_cast<int>(cc), reg(REG_SR)) ? d : 0));
+}
+
+template <int Bytes, bool Sup>
+CPU68_INLINE void decrement_branch_fast() {
+  const unsigned field = operand_byte();
+  const int64_t pc = reg(REG_PC);
+  uint8_t* p;
+  if (field > 0xDF ||
+      !mmu_detail::route<Bytes>(Bytes == 1 ? mmu_ByteReadRoute : mmu_ReadRoute, pc, Sup, p)) [[unlikely]]
+    return op_decrement_branch<Bytes>();
+  const int64_t next = pc + Bytes;
+  if (condition(static_cast<int>(field & 15), reg(REG_SR))) {
+    set_reg(REG_PC, next);
+    return;
+  }
+  const int64_t d = sign_extend<Bytes>(mmu_detail::load_be(p, Bytes));
+  const int r = static_cast<int>(field >> 4);
+  constexpr uint64_t mask = Bytes == 1 ? 0xFF : Bytes == 2 ? 0xFFFF : 0xFFFFFFFF;
+  const uint64_t old = static_cast<uint64_t>(reg(r));
+  const uint64_t k = old & mask;
+  set_reg(r, static_cast<int64_t>((old & 0xFFFFFFFF & ~mask) | ((k - 1) & mask)));
+  set_reg(REG_PC, k != 0 ? next + d : next);
+}
+
+template <int Bytes>
+void branch_handler() {
+  if (reg(REG_SR) & SR_S) {
+    branch_fast<Bytes, true>();
+  } else {
+    branch_fast<Bytes, false>();
+  }
+}
+
+template <int Bytes>
+void decrement_branch_handler() {
+  if (reg(REG_SR) & SR_S) {
+    decrement_branch_fast<Bytes, true>();
+  } else {
+    decrement_branch_fast<Bytes, false>();
+  }
+}
+
 // SETcc stores 0xFF or 0 in a byte: a general register's low byte or memory.
 void op_set() {
   bool sup = supervisor();
@@ -69,11 +124,11 @@ void op_set() {
 }  // namespace
 
 void cpu68_InstallBranch(cpu68_Handler* table) {
-  table[0x06] = op_branch<1>;
-  table[0x46] = op_branch<2>;
-  table[0x86] = op_branch<4>;
-  table[0x0A] = op_decrement_branch<1>;
-  table[0x4A] = op_decrement_branch<2>;
-  table[0x8A] = op_decrement_branch<4>;
+  table[0x06] = branch_handler<1>;
+  table[0x46] = branch_handler<2>;
+  table[0x86] = branch_handler<4>;
+  table[0x0A] = decrement_branch_handler<1>;
+  table[0x4A] = decrement_branch_handler<2>;
+  table[0x8A] = decrement_branch_handler<4>;
   table[0x0F] = op_set;
 }

@@ -1,29 +1,30 @@
 // AND, OR and EOR: N and Z from the result, V and C unchanged.
-#include "cpu/handlers.h"
+#include "cpu/binary.h"
 
 using namespace cpu68;
 
 namespace {
 
-enum class Op { And, Or, Eor };
+enum class Kind { And, Or, Eor };
 
-template <int Size, Op O>
-void op_logic() {
-  bool sup = supervisor();
-  cpu68_EA src = decode<Size, ACCESS_SOURCE>(operand_byte(), sup);
-  cpu68_EA dst = decode_next<Size, ACCESS_DESTINATION>(sup);
-  if (int64_t e = first_error(src, dst)) [[unlikely]]
-    return raise(e);
-  uint64_t r = O == Op::And ? dst.Value & src.Value : O == Op::Or ? dst.Value | src.Value : dst.Value ^ src.Value;
-  raise(write_nz<Size>(r, dst.Location, sup));
-}
+template <Kind K>
+struct Logic {
+  static constexpr bool kVC = false;
+  static constexpr bool kWrites = true;
+  static constexpr int kDestAccess = ACCESS_DESTINATION;
+
+  template <int Size>
+  static CPU68_INLINE uint64_t apply(uint64_t d, uint64_t s, int64_t, bool&, bool&) {
+    return K == Kind::And ? d & s : K == Kind::Or ? d | s : d ^ s;
+  }
+};
 
 template <int Size>
-void op_and() { op_logic<Size, Op::And>(); }
+void op_and() { binary_handler<Size, Logic<Kind::And>>(); }
 template <int Size>
-void op_or() { op_logic<Size, Op::Or>(); }
+void op_or() { binary_handler<Size, Logic<Kind::Or>>(); }
 template <int Size>
-void op_eor() { op_logic<Size, Op::Eor>(); }
+void op_eor() { binary_handler<Size, Logic<Kind::Eor>>(); }
 
 }  // namespace
 

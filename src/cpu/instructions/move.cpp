@@ -1,23 +1,28 @@
 // MOVE, CLR, TST, EXG, SWAP, BSWAP, the sign extensions and TAS.
 #include <string>
 
-#include "cpu/handlers.h"
+#include "cpu/binary.h"
 #include "utilities/log.h"
 
 using namespace cpu68;
 
 namespace {
 
+// MOVE reads its destination too (access kind destination), so an
+// unreadable destination fails with its memory error.
+struct Move {
+  static constexpr bool kVC = false;
+  static constexpr bool kWrites = true;
+  static constexpr int kDestAccess = ACCESS_DESTINATION;
+
+  template <int Size>
+  static CPU68_INLINE uint64_t apply(uint64_t, uint64_t s, int64_t, bool&, bool&) {
+    return s;
+  }
+};
+
 template <int Size>
-void op_move() {
-  bool sup = supervisor();
-  cpu68_EA src = decode<Size, ACCESS_SOURCE>(operand_byte(), sup);
-  // The destination is read too, so an unreadable destination fails.
-  cpu68_EA dst = decode_next<Size, ACCESS_DESTINATION>(sup);
-  if (int64_t e = first_error(src, dst)) [[unlikely]]
-    return raise(e);
-  raise(write_nz<Size>(src.Value, dst.Location, sup));
-}
+void op_move() { binary_handler<Size, Move>(); }
 
 template <int Size>
 void op_clr() {

@@ -1,0 +1,126 @@
+// The two-operand data instructions (MOVE, ADD, ADDC, SUB, SUBC, CMP, AND,
+// OR, EOR) share one shape: a source, a destination, a result and flags.
+// This header gives them one exact general routine and one fast path.
+//
+// The fast path handles the common operand modes (register, quick
+// immediate, (Rr)) with the privilege fixed at compile time. It changes
+// nothing until it knows it can finish: anything unusual (another mode, a
+// page without the right, an access beyond a region) hands the whole
+// instruction to the exact general routine before any state changed.
+//
+// An operation is a struct with
+//   static constexpr bool kVC;          // V and C from the operation (else unchanged)
+//   static constexpr bool kWrites;      // result stored at the destination (else scratch)
+//   static constexpr int kDestAccess;   // ACCESS_DESTINATION, or ACCESS_SOURCE (CMP)
+//   template <int Size> static uint64_t apply(uint64_t d, uint64_t s, int64_t sr, bool& v, bool& c);
+#pragma once
+
+#include "cpu/handlers.h"
+
+namespace cpu68 {
+
+// The exact routine: both operands decoded in order, then the result.
+template <int Size, class Op>
+void binary_general() {
+  bool sup = supervisor();
+  cpu68_EA src = decode<Size, ACCESS_SOURCE>(operand_byte(), sup);
+  cpu68_EA dst = decode_next<Size, Op::kDestAccess>(sup);
+  if (int64_t e = first_error(src, dst)) return raise(e);
+  bool v = false, c = false;
+  uint64_t r = Op::template apply<Size>(dst.Value, src.Value, reg(REG_SR), v, c);
+  int64_t location = Op::kWrites ? dst.Location : CPU68_LOC_SCRATCH;
+  if constexpr (Op::kVC) {
+    raise(write_vc<Size>(r, location, v, c, sup));
+  } else {
+    raise(write_nz<Size>(r, location, sup));
+  }
+}
+
+template <int Size, class Op>
+CPU68_INLINE int64_t binary_flags(int64_t sr, uint64_t r, bool v, bool c) {
+  if constexpr (Op::kVC) {
+    return (sr & ~int64_t{0xF}) | nz_flags<Size>(r) | (v ? int64_t{SR_V} : 0) | (c ? int64_t{SR_C} : 0);
+  } else {
+    return (sr & ~(SR_N | SR_Z)) | nz_flags<Size>(r);
+  }
+}
+
+// Every memory access of the fast path only asks the page table for the
+// host address (mmu_detail::route, which makes the same rights and bound
+// checks as the access routines). Nothing is written before all of them
+// succeeded, so any refusal can hand the whole instruction to the general
+// routine, which repeats it with the exact access routines, log lines and
+// errors included.
+template <int Size, bool Sup, class Op>
+CPU68_INLINE void binary_fast() {
+  constexpr uint64_t mask = kMask<Size>;
+  constexpr int bytes = kBytes<Size>;
+  const auto& read_route = Size == SIZE_B ? mmu_ByteReadRoute : mmu_ReadRoute;
+  const unsigned s_ea = operand_byte();
+  uint64_t s;
+  uint8_t* p;
+  if (s_ea - 0x10u < 15u) {
+    s = static_cast<uint64_t>(reg(static_cast<int>(s_ea & 15))) & mask;
+  } else if (s_ea < 0x10u) {
+    s = static_cast<uint64_t>(int64_t{static_cast<int32_t>(s_ea << 28) >> 28}) & mask;
+  } else if (s_ea - 0x20u < 15u) {
+    if (!mmu_detail::route<bytes>(read_route, reg(static_cast<int>(s_ea & 15)), Sup, p)) [[unlikely]]
+      return binary_general<Size, Op>();
+    s = mmu_detail::load_be(p, bytes);
+  } else {
+    return binary_general<Size, Op>();
+  }
+
+  const int64_t pc = reg(REG_PC);
+  if (!mmu_detail::route<1>(mmu_ByteReadRoute, pc, Sup, p)) [[unlikely]]
+    return binary_general<Size, Op>();
+  const unsigned d_ea = *p;
+
+  if (d_ea - 0x10u < 15u) {
+    const int r = static_cast<int>(d_ea & 15);
+    const int64_t old = reg(r);
+    const int64_t sr = reg(REG_SR);
+    bool v = false, c = false;
+    uint64_t result = Op::template apply<Size>(static_cast<uint64_t>(old) & mask, s, sr, v, c);
+    if constexpr (Op::kWrites) {
+      set_reg(r, merge_sized<Size>(old, result));
+    } else {
+      set_reg(REG_SCRATCH, merge_sized<Size>(reg(REG_SCRATCH), result));
+    }
+    set_reg(REG_SR, binary_flags<Size, Op>(sr, result, v, c));
+    set_reg(REG_PC, pc + 1);
+    return;
+  }
+  if (d_ea - 0x20u < 15u) {
+    const int64_t address = reg(static_cast<int>(d_ea & 15));
+    if (!mmu_detail::route<bytes>(read_route, address, Sup, p)) [[unlikely]]
+      return binary_general<Size, Op>();
+    const uint64_t d = mmu_detail::load_be(p, bytes);
+    const int64_t sr = reg(REG_SR);
+    bool v = false, c = false;
+    uint64_t result = Op::template apply<Size>(d, s, sr, v, c);
+    if constexpr (Op::kWrites) {
+      if (!mmu_detail::route<bytes>(mmu_WriteRoute, address, Sup, p)) [[unlikely]]
+        return binary_general<Size, Op>();
+      mmu_detail::store_be(p, result, bytes);
+    } else {
+      set_reg(REG_SCRATCH, merge_sized<Size>(reg(REG_SCRATCH), result));
+    }
+    set_reg(REG_SR, binary_flags<Size, Op>(sr, result, v, c));
+    set_reg(REG_PC, pc + 1);
+    return;
+  }
+  return binary_general<Size, Op>();
+}
+
+// The handler: the privilege picks one of two fast paths.
+template <int Size, class Op>
+void binary_handler() {
+  if (reg(REG_SR) & SR_S) {
+    binary_fast<Size, true, Op>();
+  } else {
+    binary_fast<Size, false, Op>();
+  }
+}
+
+}  // namespace cpu68
