@@ -120,9 +120,7 @@ void cpu65_MonitorSession() {
   cpu68_MenuHandler = shell_MenuHandler;
   shell_SetInstructionListing([](bool statistics) { return cpu_InstructionListing(4, true, statistics); });
 
-  // Long listings go to the window while they are made, so they neither fill
-  // memory nor keep the user waiting; run statistics go straight to the window.
-  cpu_MonitorSetSink(print_bytes);
+  // Run statistics go straight to the window.
   cpu_MonitorSetPrinter([](const std::string& line) {
     if (t_Hpos(kMonitorWindow) != 1) new_line();
     print_text(line);
@@ -144,7 +142,12 @@ void cpu65_MonitorSession() {
   auto execute = [](const std::string& line) {
     Text text = stringtolatin1(line, true);
     mirror(echo_of(text));
+    // Long listings of a typed line go to the window while they are made, so
+    // they neither fill memory nor keep the user waiting. Lines from guest
+    // code keep their whole output in the buffer.
+    cpu_MonitorSetSink(print_bytes);
     cpu_Monitor(0, text);
+    cpu_MonitorSetSink(nullptr);
     print_bytes(cpu_MonitorOutput);
     new_line();
     return cpu65_IsQuitLine(line);
@@ -178,7 +181,6 @@ void cpu65_MonitorSession() {
       if (execute(line)) break;
     }
   }
-  cpu_MonitorSetSink(nullptr);
   cpu_MonitorSetPrinter(nullptr);
 }
 
