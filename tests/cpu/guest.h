@@ -37,6 +37,7 @@ class Guest : public ::testing::Test {
     set(REG_SR, SR_S);
     set(REG_SP, kSupervisorStack);
     set(REG_USP, kUserStack);
+    set(REG_SSP, kSupervisorStack);  // for tests that switch to user mode
     set(REG_PC, kCode);
   }
 
