@@ -2,6 +2,8 @@
 // the session prints into window 0 is written to standard output as well.
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -22,7 +24,8 @@ void queue_key(uint8_t code) {
   t_QueueEvent(t_Queue::Key, key);
 }
 
-// Every byte is a key press with that code; a line feed is Return.
+// Every byte is a key press with that code; a line feed is Return. A script
+// written with CR LF line ends gives one Return a line, not two.
 void read_keys() {
   uint8_t buffer[4096];
   uint8_t last = '\n';
@@ -30,11 +33,18 @@ void read_keys() {
     ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    for (ssize_t k = 0; k < n; ++k) queue_key(buffer[k] == '\n' ? 13 : buffer[k]);
-    last = buffer[n - 1];
+    for (ssize_t k = 0; k < n; ++k) {
+      uint8_t b = buffer[k];
+      if (b == '\n' && last == '\r') {
+        last = b;
+        continue;
+      }
+      queue_key(b == '\n' ? 13 : b);
+      last = b;
+    }
   }
-  // A last line without its line feed is still a line.
-  if (last != '\n') queue_key(13);
+  // A last line without its line end is still a line.
+  if (last != '\n' && last != '\r') queue_key(13);
   cpu65_EndOfInput();
 }
 
