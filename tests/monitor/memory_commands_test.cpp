@@ -153,3 +153,16 @@ TEST_F(MemoryCommands, HugeSearchCanBeStoppedFromTheMenu) {
   std::string out = run("41<0.FFFFFFFFFFFFFFFF\x13");
   EXPECT_NE(out.find("*** Stopped at "), std::string::npos);
 }
+
+TEST_F(MemoryCommands, HugeListingAndVerifyStopWhenAsked) {
+  for (const char* line : {"0.FFFFFFFFFFFFL", "100000<0.FFFFFFFFFFFFV"}) {
+    size_t handed = 0;
+    cpu_MonitorSetSink([&](const std::vector<uint8_t>& piece) {
+      handed += piece.size();
+      if (handed > 200000) cpu_MonitorRequestStop();
+    });
+    std::string rest = run(line);
+    EXPECT_NE(rest.find("*** Stopped at "), std::string::npos) << line;
+    EXPECT_LT(handed, 400000u) << line;
+  }
+}
