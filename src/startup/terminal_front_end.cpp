@@ -51,7 +51,7 @@ bool enter_raw_mode() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return false;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;  // keys typed ahead stay
   raw_mode = true;
   std::atexit(restore_terminal);
   write_all("\x1b[?1049h\x1b[2J");
