@@ -1,6 +1,7 @@
 // The program-file loader and the two writers.
 #include "monitor/program_files.h"
 
+#include <fstream>
 #include <vector>
 
 #include "memory/mmu.h"
@@ -145,13 +146,26 @@ std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t lengt
   logline("cpu_SaveBinHex", "'" + path + range_text(length, start, end));
   std::string text = "Filename: " + name + "\rStart   : " + hexstring8(start) + "\rEnd     : " + hexstring8(end) +
                      "\rLength  : " + hexstring8(length) + "\rCPU     : " + cpuName + "\r\r";
-  text.reserve(text.size() + size_t(length) * 3 + size_t(length / 16 + 1) * 10);
+  // The header makes the file (the host helper refuses locked files and logs
+  // errors); the data follows in pieces, so a range of gigabytes never has
+  // to fit in memory as text.
+  if (setstringtofile(path, text) != 0) return "";
+  std::ofstream file(path, std::ios::binary | std::ios::app);
+  text.clear();
   for (int64_t k = 0; k < length; ++k) {
     if (k % 16 == 0) text += hexstring8(start + k) + ": ";
     int64_t b = mmu_GetByte(start + k, true);
     if (b < 0) b = cpu >= 6 ? (b == -2 ? 0xFE : 0xFF) : 0;
     text += hexstring2(b);
     text += k % 16 == 15 ? '\r' : ' ';
+    if (text.size() >= (1 << 20) || k + 1 == length) {
+      file.write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+      if (!file) {
+        logline("cpu_SaveBinHex", "Error #could not write '" + path + "'");
+        return "";
+      }
+    }
   }
-  return setstringtofile(path, text) == 0 ? name : "";
+  return name;
 }

@@ -141,3 +141,16 @@ TEST_F(ProgramFiles, RawSaveAndLoad) {
   EXPECT_NE(log_captured().find("cpu_SaveBinary: '" + path("s.bin") + "' with 3 Bytes from1000 to 1002."),
             std::string::npos);
 }
+
+TEST_F(ProgramFiles, LargeBinHexIsWrittenInPiecesAndReadsBack) {
+  const int64_t length = 0x300000;  // more than one piece of text
+  poke(0x200000, {0xAB});
+  poke(0x4FFFFF, {0xCD});
+  ASSERT_EQ(cpu_SaveBinHex(path("big.obj"), 0x200000, length, "68QV64", 6), "big.obj");
+  std::string header = "Filename: big.obj\rStart   : 00200000\rEnd     : 004FFFFF\rLength  : 00300000\rCPU     : 68QV64\r\r";
+  EXPECT_EQ(std::filesystem::file_size(path("big.obj")), header.size() + size_t(length / 16) * 58);
+  cpu_LoadResult r = cpu_LoadBinary(path("big.obj"), 0x1000000, 6);
+  EXPECT_EQ(r.End, 0x1000000 + length - 1);
+  EXPECT_EQ(peek(0x1000000), 0xAB);
+  EXPECT_EQ(peek(0x12FFFFF), 0xCD);
+}
