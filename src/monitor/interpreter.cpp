@@ -1,6 +1,6 @@
 // The line interpreter: number state, the table of command characters, the
 // illegal-character message and the assembler input mode.
-#include <array>
+#include <atomic>
 #include <string>
 
 #include "memory/mmu.h"
@@ -42,8 +42,7 @@ void no_such_command(const std::string& name) {
 }
 
 void illegal_character(uint8_t c) {
-  std::vector<uint8_t> m{13};
-  cpu_MonitorPut(m);
+  cpu_MonitorPutByte(13);
   cpu_MonitorPut("*** Error: Illegal character '");
   if (c < 32) {
     cpu_MonitorPutByte('^');

@@ -5,12 +5,8 @@
 
 #include "assembler/assembler.h"
 #include "assembler/disassembler.h"
-#include "cpu/core_threads.h"
-#include "cpu/cpu.h"
 #include "cpu/registers.h"
-#include "cpu/step_trace.h"
 #include "monitor/monitor.h"
-#include "monitor/run_links.h"
 #include "terminal/output.h"
 #include "terminal/window.h"
 
@@ -57,14 +53,6 @@ int64_t cpu_MonitorBellCount() { return bells.load(std::memory_order_relaxed); }
 
 void cpu_MonitorServeMenu() {
   if (cpu68_MenuHandler) cpu68_MenuHandler();
-}
-
-std::optional<int64_t> cpu_MonitorRunCoreN(int core) { return cpu68_RunCore(core); }
-std::optional<int64_t> cpu_MonitorCallCore0() { return cpu68_Call(); }
-std::optional<int64_t> cpu_MonitorTraceCore0() { return cpu68_Trace(); }
-bool cpu_MonitorStepCore0() {
-  cpu68_Step();
-  return true;
 }
 
 std::vector<cpu_MonitorWindowBlock> cpu_MonitorWindowBlocks() {

@@ -1,4 +1,4 @@
-// What the monitor needs from the processor, the assembler and the terminal,
+// What the monitor needs from the assembler and the terminal,
 // in one place, so the commands read the same whatever of those is built.
 #pragma once
 

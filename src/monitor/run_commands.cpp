@@ -3,12 +3,13 @@
 #include <chrono>
 #include <string>
 
+#include "cpu/core_threads.h"
 #include "cpu/registers.h"
+#include "cpu/step_trace.h"
 #include "memory/mmu.h"
 #include "monitor/links.h"
 #include "monitor/monitor.h"
 #include "monitor/run_commands.h"
-#include "monitor/run_links.h"
 #include "utilities/hex.h"
 #include "utilities/numbers.h"
 
@@ -71,14 +72,9 @@ void run(bool call) {
   }
   cpu68_SetRegister(core, REG_PC, a);
   int64_t start = micros_now();
-  std::optional<int64_t> count = call ? cpu_MonitorCallCore0() : cpu_MonitorRunCoreN(core);
-  int64_t elapsed = micros_now() - start;
-  if (!count) {
-    cpu_MonitorError(call ? "Calling code is not available in this build"
-                          : "Running a core is not available in this build");
-  } else {
-    print_statistics(*count, elapsed);
-  }
+  // A call always runs core 0 (it counts JSR against RTS there).
+  int64_t count = call ? cpu68_Call() : cpu68_RunCore(core);
+  print_statistics(count, micros_now() - start);
   cpu_MonitorResetNumber();
 }
 
@@ -127,13 +123,12 @@ void cpu_MonitorStep(bool trace) {
   int64_t a = cpu_MonitorHasParam1 ? cpu_MonitorParam1 : cpu68_GetRegister(core, REG_PC);
   cpu_MonitorAdr = a;
   cpu68_SetRegister(core, REG_PC, a);
-  bool done = trace ? cpu_MonitorTraceCore0().has_value() : cpu_MonitorStepCore0();
-  if (!done) {
-    cpu_MonitorError(trace ? "Tracing is not available in this build" : "Stepping is not available in this build");
-    cpu_MonitorResetNumber();
-    return;
+  // Step and trace always act on core 0.
+  if (trace) {
+    cpu68_Trace();
+  } else {
+    cpu68_Step();
   }
-  // Step, trace and call always act on core 0.
   cpu_MonitorDisasmResult d = cpu_MonitorDisassemble(cpu68_GetRegister(0, REG_PC), cpu_MonitorLineWidth());
   cpu_MonitorPutByte(13);
   cpu_MonitorPut(d.Line.Elements);
