@@ -13,7 +13,9 @@ class ProgramFiles : public MonitorTest {
   void SetUp() override {
     MonitorTest::SetUp();
     const char* tmp = std::getenv("QV64_TEST_TMP");
-    dir = std::filesystem::path(tmp ? tmp : "/tmp") / "monitor_program_files";
+    // One folder a test: CTest runs the cases in parallel processes.
+    dir = std::filesystem::path(tmp ? tmp : "/tmp") /
+          (std::string("program_files_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }

@@ -43,7 +43,8 @@ class StartUp : public ::testing::Test {
     cpu68_ResetRegisters();
     cpu_MonitorReset();
     host_Install(&host);
-    resources = temp_folder("startup_resources");
+    // One folder a test: CTest runs the cases in parallel processes.
+    resources = temp_folder(std::string("startup_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     host.SetResourceFolder(resources.string());
     log_capture_begin();
   }
