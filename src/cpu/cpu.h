@@ -20,10 +20,22 @@
 //    store results with the sized writers (cpu/results.h); pass any negative
 //    status to cpu68_Exception and return. Four sizes share one template body.
 // 4. Give the family an install routine that puts its handlers into the
-//    table, e.g. `table[0x17] = op_mulu<SIZE_B>;`, declare it below and call
-//    it from cpu68_InitCore0Table (table.cpp). Families not written yet have
-//    an install routine in their file that installs nothing, so their numbers
-//    raise Illegal Instruction; replace that file.
+//    table, e.g. `CPU68_FOUR_SIZES(table, 0x17, op_mulu);` or
+//    `table[0x188] = op_fpadd;`, declare it below and call it from
+//    cpu68_InitCore0Table (table.cpp). The opcode map, not the family,
+//    decides which numbers are instructions: entries it does not mark
+//    Filled keep Illegal Instruction whatever a family installs, and Filled
+//    entries no family installs raise Illegal Instruction. A family not
+//    written yet has a file whose install routine installs nothing: replace
+//    that file.
+// 5. Speed only where a loop needs it: a fast path may only read (through
+//    mmu_detail::route) until it knows it can finish, and hands anything
+//    unusual to the exact routine before changing any state (see
+//    cpu/binary.h, which does this for MOVE, ADD, SUB, CMP, AND, OR, EOR).
+//
+// Headers: cpu/handlers.h (include this), cpu/core0.h (registers, sized
+// memory access, instruction-stream reads), cpu/operands.h (decoder and
+// location numbers), cpu/results.h (writers, flags, conditions, stack).
 #pragma once
 
 #include <cstdint>
