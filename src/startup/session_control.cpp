@@ -11,12 +11,21 @@
 #include "monitor/monitor.h"
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
+#include "terminal/events.h"
 #include "utilities/log.h"
 #include "utilities/threads.h"
 
 void cpu65_Stop() {
+  // At once for the cores and the monitor; and as the menu item itself, so
+  // that output being printed stops too and the program sees what the user chose.
   cpu68_StopAllCores();
   cpu_MonitorRequestStop();
+  t_MenuEvent stop;
+  stop.Kind = 3;
+  stop.MenuTitle = "Ausführung";
+  stop.ItemTitle = "Stop";
+  stop.ItemKeyChar = ".";
+  t_QueueMenuEvent(stop);
 }
 
 void cpu65_HandleSignals(void (*cleanup)()) {

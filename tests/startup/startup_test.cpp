@@ -16,6 +16,7 @@
 #include "startup/resource_lookup.h"
 #include "startup/transcript.h"
 #include "printer/printer.h"
+#include "terminal/events.h"
 #include "utilities/log.h"
 
 namespace fs = std::filesystem;
@@ -159,6 +160,11 @@ TEST(Stop, EndsRunsAndLongMonitorCommands) {
   for (int core = 0; core < 4; ++core) cpu68_SetRegister(core, REG_SR, SR_R | SR_S);
   cpu65_Stop();
   for (int core = 0; core < 4; ++core) EXPECT_EQ(cpu68_GetRegister(core, REG_SR), SR_S) << core;
+  // The menu item is queued as well, for output being printed and for the program.
+  t_MenuEvent newest;
+  ASSERT_TRUE(t_NewestMenuEvent(newest));
+  EXPECT_EQ(newest.ItemTitle, "Stop");
   EXPECT_TRUE(cpu_MonitorStopRequested());
   cpu_MonitorReset();
+  t_ResetEvents();
 }
