@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 
@@ -27,19 +28,42 @@ class QtPanelTest : public QtHostTest {
     QFile f(folder + "/" + name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  // Runs answer on the panel once it is up; the panel is modal, so this is how
-  // a test sees it.
+  // Answers the panel once it is up (the panel is modal, so this is how a test
+  // sees it); a panel still open three seconds after its answer is cancelled,
+  // so a fault fails the test instead of hanging it.
   static void when_panel_shows(std::function<void(QFileDialog*)> answer) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, answered = QElapsedTimer(), cancelled = false]() mutable {
+      QFileDialog* dialog = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+      if (!answered.isValid()) {
+        if (!dialog) return;
+        answered.start();
+        // Queued, so the panel's own loop is running when it is answered.
+        QMetaObject::invokeMethod(dialog, [dialog, answer] { answer(dialog); }, Qt::QueuedConnection);
+        return;
+      }
+      if (!dialog) {
         timer->stop();
         timer->deleteLater();
-        answer(dialog);
+        return;
+      }
+      if (!cancelled && answered.elapsed() > 3000) {
+        cancelled = true;
+        ADD_FAILURE() << "the panel did not take the answer";
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
       }
     });
     timer->start();
+  }
+  // What a user types into the name field; the panel's own file list fills in
+  // the background and may not know the file yet.
+  static void type_name(QFileDialog* d, const QString& path) {
+    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(path);
   }
   QString folder;
 };
@@ -51,7 +75,7 @@ TEST_F(QtPanelTest, OpenPanelOffersTheTypesAndReturnsComposedPaths) {
     filters = d->nameFilters();
     accept = d->labelText(QFileDialog::Accept);
     d->setDirectory(folder);
-    d->selectFile(folder + QStringLiteral("/Mein A\u0308.obj"));
+    type_name(d, folder + QStringLiteral("/Mein A\u0308.obj"));
     static_cast<QDialog*>(d)->accept();
   });
   auto path = choosefile("Laden", "Programm wählen", "bin,obj", true, false);
@@ -78,7 +102,7 @@ TEST_F(QtPanelTest, SavePanelProposesTheNameAndAllowsOtherExtensions) {
     label = d->labelText(QFileDialog::FileName);
     filters = d->nameFilters();
     d->setDirectory(folder);
-    d->selectFile(folder + "/neu.bin");
+    type_name(d, folder + "/neu.bin");
     static_cast<QDialog*>(d)->accept();
   });
   auto path = choosesavefile("neu.bin", "Binärdatei speichern", "", "bin");
