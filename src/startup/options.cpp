@@ -25,6 +25,13 @@ cpu65_Options cpu65_ParseOptions(const std::vector<std::string>& args) {
       o.Batch = true;
     } else if (a == "--screen") {
       o.Screen = true;
+    } else if (a == "--terminal") {
+      o.Terminal = true;
+    } else if (a == "--") {
+      o.Documents.insert(o.Documents.end(), args.begin() + static_cast<long>(k) + 1, args.end());
+      break;
+    } else if (!a.empty() && a[0] != '-') {
+      o.Documents.push_back(a);
     } else if (a == "--help" || a == "-h") {
       o.Help = true;
     } else if (value("--resources", o.Resources) || value("--log", o.LogFile)) {
@@ -38,10 +45,12 @@ cpu65_Options cpu65_ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string cpu65_Usage() {
-  return "Usage: qv64 [options]\n"
+  return "Usage: qv64 [options] [FILE...]\n"
          "\n"
-         "The 68QV64 emulator and machine-code monitor. Without options the monitor\n"
-         "window is drawn in this terminal; Ctrl-C stops running guest code.\n"
+         "The 68QV64 emulator and machine-code monitor. On a desktop (a display is\n"
+         "there) it opens its windows; otherwise the monitor window is drawn in this\n"
+         "terminal, where Ctrl-C stops running guest code. Files named on the desktop\n"
+         "are handed to the program as opened documents.\n"
          "\n"
          "Options:\n"
          "  --batch           no window: standard input is typed into the monitor window\n"
@@ -49,6 +58,8 @@ std::string cpu65_Usage() {
          "                    written to standard output; the program ends at the end\n"
          "                    of the input as after the line \"q\"\n"
          "  --screen          with --batch: print the monitor window's final screen\n"
+         "  --terminal        draw the monitor window in this terminal even where a\n"
+         "                    desktop is there\n"
          "  --resources DIR   where the ROM image and the fonts are (default: the\n"
          "                    variable QV64_RESOURCES, the build's resources/ folder,\n"
          "                    then the installed share/qv64)\n"

@@ -8,9 +8,11 @@ struct cpu65_Options {
   bool Batch = false;
   bool Screen = false;
   bool Help = false;
+  bool Terminal = false;  // the terminal front end even where a desktop is there
   std::string Resources;
   std::string LogFile;
   std::string Error;  // set when the command line cannot be used
+  std::vector<std::string> Documents;  // files to open, handed to the program as file events
 };
 
 cpu65_Options cpu65_ParseOptions(const std::vector<std::string>& args);

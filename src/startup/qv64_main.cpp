@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "host/headless/headless.h"
+#include "host/qt/desktop.h"
 #include "startup/front_ends.h"
+#include "startup/main_program.h"
 #include "startup/options.h"
 #include "startup/resource_lookup.h"
 #include "utilities/log.h"
@@ -23,12 +25,16 @@ int main(int argc, char** argv) {
     std::fputs(cpu65_Usage().c_str(), stdout);
     return 0;
   }
-  // Standard output belongs to the monitor (batch transcript or the drawn window).
+  bool desktop = !options.Batch && !options.Terminal && qt_DisplayPresent();
+  // Standard output belongs to the monitor (batch transcript or the drawn window);
+  // on the desktop it carries the log.
   if (!options.LogFile.empty()) {
     if (!log_tofile(options.LogFile)) {
       std::fprintf(stderr, "qv64: cannot write the log file %s\n", options.LogFile.c_str());
       return 2;
     }
+  } else if (desktop) {
+    log_tostdout();
   } else if (!options.Batch && isatty(STDERR_FILENO)) {
     log_silence();  // log lines would scribble over the window drawn in this terminal
   } else {
@@ -42,6 +48,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (resources.Folder.empty()) logline("qv64", "No resource folder found: no ROM image and no fonts");
+
+  if (desktop) return qt_RunDesktop(argc, argv, {MainProgram, resources.Folder, executable, options.Documents});
+  if (!options.Documents.empty())
+    logline("qv64", "Documents are opened on the desktop only; ignoring " + std::to_string(options.Documents.size()));
 
   initqvtools();
   static HeadlessHost host;

@@ -6,7 +6,7 @@ if(NOT SCRIPT_TOOL)
   message("script(1) is missing: skipped")
   return()
 endif()
-execute_process(COMMAND ${SCRIPT_TOOL} -q -e -c "'${QV64}' --resources '${RESOURCES}'" /dev/null
+execute_process(COMMAND ${SCRIPT_TOOL} -q -e -c "'${QV64}' --terminal --resources '${RESOURCES}'" /dev/null
                 INPUT_FILE ${INPUT}
                 OUTPUT_VARIABLE out
                 RESULT_VARIABLE status

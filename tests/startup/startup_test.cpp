@@ -110,6 +110,7 @@ TEST(Options, CommandLines) {
       {{"--resources"}, false, false, false, "", "", "option --resources needs a value"},
       {{"--log="}, false, false, false, "", "", "option --log needs a value"},
       {{"--batch", "-x"}, true, false, false, "", "", "unknown option: -x"},
+      {{"a.obj", "--batch", "--", "-b.obj"}, true, false, false, "", "", ""},
   };
   for (const Case& c : cases) {
     cpu65_Options o = cpu65_ParseOptions(c.args);
@@ -121,6 +122,9 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(o.LogFile, c.log) << line;
     EXPECT_EQ(o.Error, c.error) << line;
   }
+  cpu65_Options files = cpu65_ParseOptions({"a.obj", "--terminal", "--", "-b.obj"});
+  EXPECT_TRUE(files.Terminal);
+  EXPECT_EQ(files.Documents, (std::vector<std::string>{"a.obj", "-b.obj"}));
 }
 
 TEST(ResourceLookup, ExplicitThenEnvironmentThenBesideTheExecutable) {
