@@ -12,7 +12,7 @@
 #include "cpu/core0.h"
 #include "cpu/operands.h"
 
-// The spec-named writers (core 0). value is cut by the writer.
+// The sized result writers (core 0). value is cut by the writer.
 int64_t cpu68_SetResultByteNZ(int64_t value, int64_t location, bool supervisor);
 int64_t cpu68_SetResultWordNZ(int64_t value, int64_t location, bool supervisor);
 int64_t cpu68_SetResultLongNZ(int64_t value, int64_t location, bool supervisor);
