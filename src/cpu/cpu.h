@@ -42,6 +42,7 @@
 
 #include "cpu/opcode_map.h"
 #include "cpu/registers.h"
+#include "terminal/events.h"
 
 using cpu68_Handler = void (*)();
 
@@ -108,5 +109,16 @@ void cpu68_InstallClock(cpu68_Handler* table);
 void cpu68_InstallGraphics(cpu68_Handler* table);
 void cpu68_InstallMultiCore(cpu68_Handler* table);
 
-// For tests: register files, tables and statistics back to their first state.
+// For tests: register files and tables back to their first state (the
+// statistics are kept, as over a reset; cpu68_ClearStatistics clears them).
 void cpu68_ResetForTests();
+
+// The host's menu and mouse events queued since the last instruction, served
+// between two instructions. The queues are touched only when a flag is set.
+inline void cpu68_ServeEvents() {
+  if (t_MenuPending.load(std::memory_order_relaxed)) [[unlikely]] {
+    if (t_TakeMenuEvent()) cpu68_MenuHandler();
+  }
+  if (t_MousePending.load(std::memory_order_relaxed)) [[unlikely]]
+    t_ServeMouseQueue();
+}

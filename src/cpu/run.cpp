@@ -3,7 +3,6 @@
 
 #include "cpu/cpu.h"
 #include "memory/mmu.h"
-#include "terminal/events.h"
 #include "utilities/log.h"
 
 namespace {
@@ -47,11 +46,7 @@ int64_t run_loop() {
         cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION, Core);
       }
     }
-    if (t_MenuPending.load(std::memory_order_relaxed)) [[unlikely]] {
-      if (t_TakeMenuEvent()) cpu68_MenuHandler();
-    }
-    if (t_MousePending.load(std::memory_order_relaxed)) [[unlikely]]
-      t_ServeMouseQueue();
+    cpu68_ServeEvents();
     ++count;
   } while (cpu68_Load(Core, REG_SR) & SR_R);
   logline("cpu68_Run", std::string(kCoreNames[Core]) + " stopped on Running-Flag cleared");

@@ -69,14 +69,6 @@ int64_t controlled_run() {
 
 }  // namespace
 
-void cpu68_ServeEvents() {
-  if (t_MenuPending.load(std::memory_order_relaxed)) [[unlikely]] {
-    if (t_TakeMenuEvent()) cpu68_MenuHandler();
-  }
-  if (t_MousePending.load(std::memory_order_relaxed)) [[unlikely]]
-    t_ServeMouseQueue();
-}
-
 void cpu68_Step() {
   store(REG_EXCEPTION, 0);
   int64_t word = fetch_word();

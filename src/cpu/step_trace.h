@@ -19,6 +19,3 @@ int64_t cpu68_Call();
 int64_t cpu68_TraceCore(int64_t core);
 int64_t cpu68_CallCore(int64_t core);
 
-// The host's menu and mouse events queued since the last instruction, served
-// between two instructions as the run loop does.
-void cpu68_ServeEvents();

@@ -81,7 +81,7 @@ class Host {
 
 // A host that has nothing: no views, no windows, an empty pasteboard. In force
 // until a real one is installed, so a routine never meets a null host.
-class host_NullHost final : public Host {
+class host_NullHost : public Host {
  public:
   bool IsMainThread() override { return true; }
   void RunOnMainThread(const std::function<void()>& work) override { work(); }

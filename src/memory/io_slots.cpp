@@ -1,33 +1,21 @@
 #include "memory/io_slots.h"
 
-#include <random>
 #include <string>
 
 #include "terminal/events.h"
+#include "utilities/hex.h"
 #include "utilities/log.h"
+#include "utilities/random.h"
 
 int64_t mmu_IoAddress = 0;
 int64_t mmu_IoData = 0;
 
 namespace {
 
-int64_t random_byte() {
-  thread_local std::minstd_rand generator{std::random_device{}()};
-  return static_cast<int64_t>(generator() % 256);
-}
-
-std::string hex(int64_t value) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  auto v = static_cast<uint64_t>(value);
-  do out.insert(out.begin(), digits[v & 15]); while (v >>= 4);
-  return out;
-}
-
-void default_handler() { mmu_IoData = random_byte(); }
+void default_handler() { mmu_IoData = randomvalue(255); }
 
 void log_get(const char* slot) {
-  logline(slot, "Get $" + hex(mmu_IoAddress) + " = " + std::to_string(mmu_IoData));
+  logline(slot, "Get $" + hexstringmin(mmu_IoAddress) + " = " + std::to_string(mmu_IoData));
 }
 
 void keyboard_handler() {
@@ -43,21 +31,21 @@ void keyboard_handler() {
   if (a == 2) mmu_IoData = t_CurrentKeyEvent.Value;
   else if (a == 3) mmu_IoData = t_CurrentKeyEvent.Mods;
   else if (a < 256) mmu_IoData = 0;
-  else mmu_IoData = random_byte();
+  else mmu_IoData = randomvalue(255);
   log_get("Slot #0");
 }
 
 template <int Slot>
 void logging_handler() {
   static const std::string name = "Slot #" + std::to_string(Slot);
-  mmu_IoData = mmu_IoAddress < 256 ? 0 : random_byte();
+  mmu_IoData = mmu_IoAddress < 256 ? 0 : randomvalue(255);
   log_get(name.c_str());
 }
 
 template <int Slot>
 void write_logging_handler() {
   static const std::string name = "Slot #" + std::to_string(Slot);
-  logline(name, "Set $" + hex(mmu_IoAddress) + " to " + std::to_string(mmu_IoData));
+  logline(name, "Set $" + hexstringmin(mmu_IoAddress) + " to " + std::to_string(mmu_IoData));
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <sys/mman.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
 #include "memory/io_slots.h"
+#include "utilities/hex.h"
 #include "utilities/log.h"
+#include "utilities/numbers.h"
 
 namespace {
 
@@ -31,22 +34,7 @@ uint8_t* map_filled(size_t bytes) {
 
 std::once_flag regions_once, terminal_once;
 
-std::string hex_digits(uint64_t value, int digits) {
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "%0*llX", digits, static_cast<unsigned long long>(value));
-  return buffer;
-}
-
-std::string hex_min(uint64_t value) { return hex_digits(value, 1); }
-
-std::string grouped(uint64_t value) {
-  std::string digits = std::to_string(value), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out.push_back('.');
-    out.push_back(digits[i]);
-  }
-  return out;
-}
+std::string grouped(uint64_t value) { return decimaltext(static_cast<int64_t>(value), -1, 0, true); }
 
 uint8_t* region_base(int code) {
   switch (code) {
@@ -117,7 +105,7 @@ const char* write_name(int size) {
 
 [[gnu::cold]] bool outside_virtual_range(const char* routine, int64_t address) {
   if (address >= 0 && address <= mmu_topVM) return false;
-  logline(routine, "Address not in virtual address range ($" + hex_digits(static_cast<uint64_t>(address), 16) + ")");
+  logline(routine, "Address not in virtual address range ($" + hexstring(static_cast<uint64_t>(address), 16) + ")");
   return true;
 }
 
@@ -234,7 +222,7 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
     uint64_t pages = 0x1000000 >> pageBits;
     logline("mmu_Init", "Available Memory: " + std::to_string(pages) + " pages t_memory (" + std::to_string(pages) +
                             " pages initialized), CPU65QV24");
-    logline("mmu_Init", "Terminal-Memory:  " + hex_digits(0, 6) + "-" + hex_digits(0xFFFFFF, 6));
+    logline("mmu_Init", "Terminal-Memory:  " + hexstring(0, 6) + "-" + hexstring(0xFFFFFF, 6));
     mmu_CreateTerminalMemory();
     for (uint64_t i = 0; i < pages; ++i) mmu_PageTable[i] = static_cast<uint32_t>(i << 8 | 0xF2);
     return true;
@@ -245,7 +233,7 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
   }
   uint64_t pages = pageBits > 26 ? 0 : uint64_t{MMU_CPU_SIZE} >> pageBits;
   logline("mmu_Init", "Available Memory: " + grouped(pages) + " pages cpu_memory (256 pages initialized), CPU68QV64");
-  logline("mmu_Init", "CPU-Memory:       " + hex_digits(0, 10) + "-" + hex_digits(MMU_CPU_SIZE - 1, 10));
+  logline("mmu_Init", "CPU-Memory:       " + hexstring(0, 10) + "-" + hexstring(MMU_CPU_SIZE - 1, 10));
   // Entry `pages` names a physical page just past CPU memory: accesses through
   // it fail the bound check, as intended.
   for (uint64_t i = 0; i <= pages; ++i) mmu_PageTable[i] = static_cast<uint32_t>(i << 8 | 0xF1);
@@ -260,7 +248,7 @@ bool mmu_AllocateHardware(int64_t index, int64_t size, int64_t start) {
     return false;
   }
   if (start < 0x10000) {
-    logtext("mmu_Init", "Start address must be greater than $FFFF ($" + hex_min(static_cast<uint64_t>(start)) + ")");
+    logtext("mmu_Init", "Start address must be greater than $FFFF ($" + hexstringmin(start) + ")");
     return false;
   }
   ensure_regions();
@@ -273,14 +261,14 @@ bool mmu_AllocateHardware(int64_t index, int64_t size, int64_t start) {
   // The table has 2^24 usable entries; a mapping that would run past them (or
   // past the top of the virtual space) is refused instead of written beyond.
   if (first + pages > 0x1000000 || (pages && static_cast<int64_t>(((first + pages) << mmu_PageBits) - 1) > mmu_topVM)) {
-    logline("mmu_AllocateHardware", std::string(names[index]) + " start = $" + hex_min(static_cast<uint64_t>(start)) +
+    logline("mmu_AllocateHardware", std::string(names[index]) + " start = $" + hexstringmin(start) +
                                         ": " + std::to_string(pages) + " pages do not fit the page table");
     return false;
   }
   for (uint64_t i = 0; i < pages; ++i) {
     mmu_PageTable[first + i] = static_cast<uint32_t>(i << 8 | low_bytes[index]);
-    logline("mmu_AllocateHardware", std::string(names[index]) + " start = $" + hex_min(static_cast<uint64_t>(start)) +
-                                        ", Index #" + std::to_string(i) + ", page " + hex_digits(first + i, 6) + "/" +
+    logline("mmu_AllocateHardware", std::string(names[index]) + " start = $" + hexstringmin(start) +
+                                        ", Index #" + std::to_string(i) + ", page " + hexstring(first + i, 6) + "/" +
                                         std::to_string(pages) + " set with " + names[index] + ".");
   }
   if (index == MMU_IO) mmu_InstallSlotHandlers();

@@ -6,14 +6,19 @@
 
 #include "memory/mmu.h"
 #include "terminal/fonts.h"
-#include "terminal/format.h"
 #include "terminal/host_windows.h"
 #include "terminal/update.h"
 #include "terminal/window.h"
 #include "utilities/hex.h"
 #include "utilities/log.h"
+#include "utilities/numbers.h"
 
 namespace {
+
+// Kilobytes as the log lines show them: "." groups thousands, at most two
+// decimals, cut, trailing zeros dropped (4000 bytes: "3,9").
+std::string kilo_text(int64_t bytes) { return numbertext(-1, 0, -2, true, static_cast<double>(bytes) / 1024.0); }
+
 
 constexpr int64_t kLowestFree = 0x10000;  // the lowest 64 KiB are never handed out
 
@@ -153,7 +158,7 @@ void t_InitWindow(uint8_t window, int64_t bitDepth, bool autoUpdate, int64_t wid
   if (g > free) {
     log(" has not enough graphic-video-memory (" + std::to_string(free / 1024) + "K available).");
     logline("t_InitWindow", "Displaying " + std::to_string(width) + " x " + std::to_string(height) + " pixel x " +
-                                std::to_string(bitDepth) + " bit needs " + t_KiloText(g) + "K video-memory.");
+                                std::to_string(bitDepth) + " bit needs " + kilo_text(g) + "K video-memory.");
     return;
   }
 
@@ -179,7 +184,7 @@ void t_InitWindow(uint8_t window, int64_t bitDepth, bool autoUpdate, int64_t wid
     log(" has not enough text-video-memory (" + std::to_string(std::max<int64_t>(text_free, 0) / 1024) +
         "K available).");
     logline("t_InitWindow", "Displaying " + std::to_string(columns) + " x " + std::to_string(lines) +
-                                " characters needs " + t_KiloText(t) + "K text-video-memory.");
+                                " characters needs " + kilo_text(t) + "K text-video-memory.");
     return;
   }
 
@@ -207,7 +212,7 @@ void t_InitWindow(uint8_t window, int64_t bitDepth, bool autoUpdate, int64_t wid
   w.MemoryEnd = mark;
   mark = graphic_start - 1;
   log(" = " + std::to_string(width) + " x " + std::to_string(height) + " pixel x " + std::to_string(bitDepth) +
-      " bit = " + t_KiloText(g) + "K video-memory = $" + hexstringmin(graphic_start) + ".");
+      " bit = " + kilo_text(g) + "K video-memory = $" + hexstringmin(graphic_start) + ".");
 
   w.TextWidth = columns;
   w.TextHeight = lines;

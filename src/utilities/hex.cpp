@@ -52,6 +52,8 @@ std::string hexstring4(std::int64_t value) { return texttostring(hex4(value)); }
 std::string hexstring8(std::int64_t value) { return texttostring(hex8(value)); }
 std::string hexstring16(std::int64_t value) { return texttostring(hex16(value)); }
 
+std::string hexstring(std::uint64_t value, int count) { return texttostring(fixed(value, count)); }
+
 std::int64_t hexvalue(std::string_view s) {
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < s.size();) {

@@ -27,6 +27,8 @@ std::string hexstring2(std::int64_t value);
 std::string hexstring4(std::int64_t value);
 std::string hexstring8(std::int64_t value);
 std::string hexstring16(std::int64_t value);
+// Exactly `count` (1..16) upper-case digits of the low bits, as a host string.
+std::string hexstring(std::uint64_t value, int count);
 
 // Digits from the first character on up to the first non-digit; "" gives 0.
 std::int64_t hexvalue(std::string_view s);

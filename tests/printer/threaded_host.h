@@ -10,7 +10,7 @@
 
 #include "host/host.h"
 
-class ThreadedHost final : public Host {
+class ThreadedHost final : public host_NullHost {
  public:
   ThreadedHost() : main_([this] { Loop(); }) {}
   ~ThreadedHost() override {
@@ -43,26 +43,6 @@ class ThreadedHost final : public Host {
     wake_.notify_all();
   }
   std::thread::id MainId() const { return main_.get_id(); }
-
-  host_View* View(int) override { return nullptr; }
-  host_Window* WindowOfView(host_View*) override { return nullptr; }
-  host_Window* ShellWindow(int) override { return nullptr; }
-  host_Rect Frame(host_Window*) override { return {}; }
-  void SetFrame(host_Window*, host_Rect) override {}
-  host_Rect ScreenFrame(host_Window*) override { return {}; }
-  bool IsVisible(host_Window*) override { return false; }
-  void SetVisible(host_Window*, bool) override {}
-  void OrderFront(host_Window*) override {}
-  void SetTitle(host_Window*, std::string_view) override {}
-  void SetTitleVisible(host_Window*, bool) override {}
-  void SetBackground(host_Window*, host_Color) override {}
-  int TitleBarHeight() override { return 0; }
-  void RequestRedraw(host_View*, bool) override {}
-  std::string PasteboardText() override { return {}; }
-  void SetPasteboardText(std::string_view) override {}
-  void Beep() override {}
-  std::string ResourceFolder() override { return "./"; }
-  std::string ApplicationPath() override { return "qv64"; }
 
  private:
   void Loop() {

@@ -4,21 +4,7 @@
 
 namespace {
 
-class NoDesktop final : public shell_Host {
- public:
-  int FrontWindow() override { return -1; }
-  bool CopyPicture(int) override { return false; }
-  std::vector<std::string> OpenPanel(const std::string&, const std::string&, const std::string&, bool, bool,
-                                     bool) override {
-    return {};
-  }
-  std::string SavePanel(const std::string&, const std::string&, const std::string&, const std::string&) override {
-    return {};
-  }
-  void MenusChanged() override {}
-};
-
-NoDesktop no_desktop;
+shell_NoDesktop no_desktop;
 std::atomic<shell_Host*> installed{&no_desktop};
 
 }  // namespace

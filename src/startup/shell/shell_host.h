@@ -24,6 +24,22 @@ class shell_Host {
   virtual void MenusChanged() = 0;
 };
 
+// The host without a desktop: nothing in front, no pictures, panels return
+// nothing. Test doubles derive from it and override what they watch.
+class shell_NoDesktop : public shell_Host {
+ public:
+  int FrontWindow() override { return -1; }
+  bool CopyPicture(int) override { return false; }
+  std::vector<std::string> OpenPanel(const std::string&, const std::string&, const std::string&, bool, bool,
+                                     bool) override {
+    return {};
+  }
+  std::string SavePanel(const std::string&, const std::string&, const std::string&, const std::string&) override {
+    return {};
+  }
+  void MenusChanged() override {}
+};
+
 // nullptr puts back the host without a desktop.
 void shell_InstallHost(shell_Host* host);
 shell_Host& shell_host();

@@ -211,11 +211,9 @@ TEST_F(MenuActionsTest, ChooseFromAnotherThreadRunsThePanelOnTheMainThread) {
   ThreadedHost threaded;
   host_Install(&threaded);
   std::thread::id panel_thread;
-  class Recorder final : public shell_Host {
+  class Recorder final : public shell_NoDesktop {
    public:
     explicit Recorder(std::thread::id* where) : where_(where) {}
-    int FrontWindow() override { return -1; }
-    bool CopyPicture(int) override { return false; }
     std::vector<std::string> OpenPanel(const std::string&, const std::string&, const std::string&, bool, bool,
                                        bool) override {
       *where_ = std::this_thread::get_id();
@@ -225,7 +223,6 @@ TEST_F(MenuActionsTest, ChooseFromAnotherThreadRunsThePanelOnTheMainThread) {
       *where_ = std::this_thread::get_id();
       return "/s";
     }
-    void MenusChanged() override {}
 
    private:
     std::thread::id* where_;

@@ -56,17 +56,8 @@ TEST_F(MenusTest, DeleteRemovesByPositionAndTellsTheDesktop) {
 }
 
 TEST_F(MenusTest, TheProgramThreadChangesMenusOnlyThroughTheMainThread) {
-  class Recorder final : public shell_Host {
+  class Recorder final : public shell_NoDesktop {
    public:
-    int FrontWindow() override { return -1; }
-    bool CopyPicture(int) override { return false; }
-    std::vector<std::string> OpenPanel(const std::string&, const std::string&, const std::string&, bool, bool,
-                                       bool) override {
-      return {};
-    }
-    std::string SavePanel(const std::string&, const std::string&, const std::string&, const std::string&) override {
-      return {};
-    }
     void MenusChanged() override { changed_on = std::this_thread::get_id(); }
     std::thread::id changed_on;
   } recorder;
