@@ -1,7 +1,5 @@
 #include "host/headless/headless.h"
 
-#include <cstdlib>
-
 HeadlessHost::HeadlessHost() {
   for (int n = 0; n < 13; ++n) {
     windows_[n].Number = n;
@@ -13,7 +11,6 @@ HeadlessHost::HeadlessHost() {
     views_[n].Window = &windows_[n];
     has_view_[n] = true;
   }
-  if (const char* env = std::getenv("QV64_RESOURCES")) SetResourceFolder(env);
 }
 
 // There is no event loop: the caller is the main thread.

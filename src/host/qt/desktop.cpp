@@ -13,9 +13,6 @@
 #include "terminal/output.h"
 #include "terminal/window.h"
 
-// The monitor's main program; a build without it runs the desktop empty.
-void MainProgram() __attribute__((weak));
-
 namespace {
 
 // With QV64_SNAPSHOT_DIR set, the last state of the monitor window is kept on
@@ -67,13 +64,4 @@ int qt_RunDesktop(int argc, char** argv, const qt_DesktopOptions& options) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);
-}
-
-int qt_RunDesktop(int argc, char** argv) {
-  qt_DesktopOptions options;
-  options.Program = MainProgram ? &MainProgram : nullptr;
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  for (const QString& d : qt_DocumentArguments(arguments)) options.Documents.push_back(d.toStdString());
-  return qt_RunDesktop(argc, argv, options);
 }

@@ -19,5 +19,3 @@ bool qt_DisplayPresent();
 // returns: the program's threads run for the life of the process, so it ends
 // here with the exit code.
 int qt_RunDesktop(int argc, char** argv, const qt_DesktopOptions& options);
-// MainProgram as the program; every argument that is not an option is a document.
-int qt_RunDesktop(int argc, char** argv);
