@@ -47,7 +47,8 @@ CPU68_INLINE int64_t binary_flags(int64_t sr, uint64_t r, bool v, bool c) {
 
 // Every memory access of the fast path only asks the page table for the
 // host address (mmu_detail::route, which makes the same rights and bound
-// checks as the access routines). Nothing is written before all of them
+// checks as the access routines); the destination's mode byte comes from
+// the instruction's window. Nothing is written before all of them
 // succeeded, so any refusal can hand the whole instruction to the general
 // routine, which repeats it with the exact access routines, log lines and
 // errors included.
@@ -72,9 +73,10 @@ CPU68_INLINE void binary_fast() {
   }
 
   const int64_t pc = reg(REG_PC);
-  if (!mmu_detail::route<1>(mmu_ByteReadRoute, pc, Sup, p)) [[unlikely]]
+  const uint8_t* const next = in_window<1>(pc);
+  if (!next) [[unlikely]]
     return binary_general<Size, Op>();
-  const unsigned d_ea = *p;
+  const unsigned d_ea = *next;
 
   if (d_ea - 0x10u < 15u) {
     const int r = static_cast<int>(d_ea & 15);

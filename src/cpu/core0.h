@@ -76,12 +76,53 @@ CPU68_INLINE int64_t write_memory(int64_t address, uint64_t value, bool sup) {
 bool read_memory(int size, int64_t address, bool sup, uint64_t& value, int64_t& error);
 int64_t write_memory(int size, int64_t address, uint64_t value, bool sup);
 
+// The bytes of the instruction being executed, as its fetch found them.
+// When the first kWindow bytes of the instruction lie in one page of
+// readable stored memory, the fetch translates the address once and leaves
+// their host address here; the handler then reads the rest of its
+// instruction from it instead of asking the page table for every byte.
+// Handlers read their whole instruction before they write memory or change
+// the privilege, so the page table's answer holds for all of them. Outside
+// a fetch the window is closed. Core 0 only: the other cores' tables hold
+// no handler that reads further bytes.
+constexpr int64_t kWindow = 16;
+constexpr int64_t kNoWindow = INT64_MIN;  // no PC is near it
+extern int64_t window_start;              // address of the instruction, or kNoWindow
+extern const uint8_t* window_bytes;
+
+inline void close_window() { window_start = kNoWindow; }
+
+// Where Bytes bytes at pc are, when the window holds them.
+template <int Bytes>
+CPU68_INLINE const uint8_t* in_window(int64_t pc) {
+  const uint64_t k = static_cast<uint64_t>(pc) - static_cast<uint64_t>(window_start);
+  return k <= static_cast<uint64_t>(kWindow - Bytes) ? window_bytes + k : nullptr;
+}
+
+// The instruction word at pc for core 0 (or a negative memory error), with
+// the window opened on it when it can be.
+template <bool Sup>
+CPU68_INLINE int64_t fetch_instruction(int64_t pc) {
+  uint8_t* p;
+  if (mmu_detail::route_span<kWindow>(pc, Sup, p)) [[likely]] {
+    window_start = pc;
+    window_bytes = p;
+    return int64_t{p[0]} << 8 | p[1];
+  }
+  close_window();
+  return mmu_GetWord(pc, Sup);
+}
+
 // Reads Bytes (1, 2, 4, 8) at PC, big-endian, and advances PC past them,
 // also when the read fails. False and the memory error on failure.
 template <int Bytes>
 CPU68_INLINE bool fetch(bool sup, uint64_t& value, int64_t& error) {
   int64_t pc = reg(REG_PC);
   set_reg(REG_PC, pc + Bytes);
+  if (const uint8_t* p = in_window<Bytes>(pc)) [[likely]] {
+    value = mmu_detail::load_be(p, Bytes);
+    return true;
+  }
   constexpr int size = Bytes == 1 ? SIZE_B : Bytes == 2 ? SIZE_W : Bytes == 4 ? SIZE_L : SIZE_X;
   return read_memory<size>(pc, sup, value, error);
 }
@@ -90,6 +131,8 @@ CPU68_INLINE bool fetch(bool sup, uint64_t& value, int64_t& error) {
 CPU68_INLINE int64_t fetch_byte(bool sup) {
   int64_t pc = reg(REG_PC);
   set_reg(REG_PC, pc + 1);
+  if (const uint8_t* p = in_window<1>(pc)) [[likely]]
+    return *p;
   return mmu_GetByte(pc, sup);
 }
 
@@ -98,3 +141,9 @@ CPU68_INLINE int64_t fetch_byte(bool sup) {
 // The next byte at PC (PC advances by 1), or a negative memory error; for
 // handlers of extended commands and families outside the core.
 inline int64_t cpu68_FetchByte(bool supervisor) { return cpu68::fetch_byte(supervisor); }
+// Core 0's instruction word at pc (or a negative memory error), for every
+// loop that dispatches core 0's handlers; cpu68_CloseWindow when it ends.
+inline int64_t cpu68_FetchInstruction(int64_t pc, bool supervisor) {
+  return supervisor ? cpu68::fetch_instruction<true>(pc) : cpu68::fetch_instruction<false>(pc);
+}
+inline void cpu68_CloseWindow() { cpu68::close_window(); }

@@ -1,7 +1,7 @@
 #include "cpu/registers.h"
 
 cpu68_Element cpu68_RegisterFile[CPU68_CORES][CPU68_REGISTERS];
-std::atomic<int64_t> cpu68_Statistics[CPU68_COMMANDS];
+int64_t cpu68_Statistics[CPU68_COMMANDS];
 
 std::atomic<bool> cpu68_CoresAlive{false};
 
@@ -24,7 +24,7 @@ void cpu68_SetRegister(int64_t core, int64_t index, int64_t value) {
 }
 
 void cpu68_ClearStatistics() {
-  for (auto& counter : cpu68_Statistics) counter.store(0, std::memory_order_relaxed);
+  for (auto& counter : cpu68_Statistics) counter = 0;
 }
 
 void cpu68_ResetRegisters() {

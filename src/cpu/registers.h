@@ -46,7 +46,11 @@ enum : int64_t {
 using cpu68_Element = std::atomic<int64_t>;
 
 extern cpu68_Element cpu68_RegisterFile[CPU68_CORES][CPU68_REGISTERS];
-extern std::atomic<int64_t> cpu68_Statistics[CPU68_COMMANDS];
+// The statistics belong to the program thread: the run, trace and call loops
+// that count, the listing that reads them and the menu item that clears them
+// all run there (the core threads' own loops do not count), so they are
+// plain counters.
+extern int64_t cpu68_Statistics[CPU68_COMMANDS];
 
 // Process-wide values of the cores.
 extern std::atomic<bool> cpu68_CoresAlive;
@@ -65,12 +69,8 @@ int64_t cpu68_GetRegister(int64_t core, int64_t index);
 // Nothing for a core outside 0..3 or an index outside 0..39.
 void cpu68_SetRegister(int64_t core, int64_t index, int64_t value);
 
-// Counts one fetched instruction; a plain load and store, not a locked add:
-// the counters are statistics and must not slow every instruction down.
-inline void cpu68_Count(int command) {
-  auto& counter = cpu68_Statistics[command];
-  counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
+// Counts one fetched instruction.
+inline void cpu68_Count(int command) { ++cpu68_Statistics[command]; }
 
 void cpu68_ClearStatistics();
 // All four register files to zero, the routine pointers to their defaults.

@@ -1,17 +1,24 @@
 #include <atomic>
 #include <string>
 
+#include "cpu/core0.h"
 #include "cpu/cpu.h"
 #include "memory/mmu.h"
 #include "utilities/log.h"
+
+namespace cpu68 {
+int64_t window_start = kNoWindow;
+const uint8_t* window_bytes = nullptr;
+}  // namespace cpu68
 
 namespace {
 
 const char* const kCoreNames[CPU68_CORES] = {"_Core00", "_Core01", "_Core02", "_Core03"};
 
 // One loop per core, so that the register file and the handler table are at
-// constant addresses. Per instruction: fetch, count, one indirect call, two
-// flag tests; the event queues are touched only when their flag is set.
+// constant addresses. Per instruction: fetch (one translation for the whole
+// instruction, see cpu/core0.h), count, one indirect call, two flag tests;
+// the event queues are touched only when their flag is set.
 template <int Core>
 int64_t run_loop() {
   logline("cpu68_Run", std::string(kCoreNames[Core]) + " started");
@@ -25,30 +32,22 @@ int64_t run_loop() {
     const int64_t pc = cpu68_Load(Core, REG_PC);
     cpu68_Store(Core, REG_INSTRUCTION, pc);
     cpu68_Store(Core, REG_PC, pc + 2);
-    // The page table's route is asked first; anything it refuses is fetched
-    // again by mmu_GetWord, which gives the exact error and log line.
-    uint8_t* p;
     const bool supervisor = cpu68_Load(Core, REG_SR) & SR_S;
-    const bool routed = supervisor ? mmu_detail::route<2>(mmu_ReadRoute, pc, true, p)
-                                   : mmu_detail::route<2>(mmu_ReadRoute, pc, false, p);
-    if (routed) [[likely]] {
-      cpu68_Store(Core, REG_OPERAND, p[1]);
-      cpu68_Count(p[0]);
-      table[p[0]]();
+    // Only core 0's handlers read further bytes, so only it opens the
+    // instruction window; the others fetch the bare word.
+    const int64_t word = Core == 0 ? cpu68_FetchInstruction(pc, supervisor) : mmu_GetWord(pc, supervisor);
+    cpu68_Store(Core, REG_OPERAND, word & 0xFF);
+    if (word >= 0) [[likely]] {
+      cpu68_Count(static_cast<int>(word >> 8));
+      table[word >> 8]();
     } else {
-      const int64_t word = mmu_GetWord(pc, supervisor);
-      cpu68_Store(Core, REG_OPERAND, word & 0xFF);
-      if (word >= 0) {
-        cpu68_Count(static_cast<int>(word >> 8));
-        table[word >> 8]();
-      } else {
-        // Whatever the memory error, a failed fetch is an illegal instruction.
-        cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION, Core);
-      }
+      // Whatever the memory error, a failed fetch is an illegal instruction.
+      cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION, Core);
     }
     cpu68_ServeEvents();
     ++count;
   } while (cpu68_Load(Core, REG_SR) & SR_R);
+  if (Core == 0) cpu68_CloseWindow();
   logline("cpu68_Run", std::string(kCoreNames[Core]) + " stopped on Running-Flag cleared");
   return count;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cpu/core0.h"
 #include "cpu/cpu.h"
 #include "memory/mmu.h"
 #include "terminal/events.h"
@@ -18,7 +19,7 @@ void store(int index, int64_t value) { cpu68_Store(0, index, value); }
 int64_t fetch_word() {
   int64_t pc = load(REG_PC);
   store(REG_INSTRUCTION, pc);
-  int64_t word = mmu_GetWord(pc, (load(REG_SR) & SR_S) != 0);
+  int64_t word = cpu68_FetchInstruction(pc, (load(REG_SR) & SR_S) != 0);
   store(REG_OPERAND, word & 0xFF);
   return word;
 }
@@ -80,10 +81,20 @@ void cpu68_Step() {
     // Unlike the loops, a step reports the unreadable address itself.
     cpu68_Exception(CPU68_ADDRESS_ERROR, 0);
   }
+  cpu68_CloseWindow();
 }
 
-int64_t cpu68_Trace() { return controlled_run<true>(); }
-int64_t cpu68_Call() { return controlled_run<false>(); }
+int64_t cpu68_Trace() {
+  int64_t count = controlled_run<true>();
+  cpu68_CloseWindow();
+  return count;
+}
+
+int64_t cpu68_Call() {
+  int64_t count = controlled_run<false>();
+  cpu68_CloseWindow();
+  return count;
+}
 
 int64_t cpu68_TraceCore(int64_t core) { return core >= 0 && core < CPU68_CORES ? cpu68_Trace() : -1; }
 int64_t cpu68_CallCore(int64_t core) { return core >= 0 && core < CPU68_CORES ? cpu68_Call() : -1; }

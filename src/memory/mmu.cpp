@@ -73,6 +73,7 @@ void rebuild_routes() {
       int code = stored_region(static_cast<uint32_t>(low));
       mmu_ReadRoute[s][low] = code ? make(code, false) : mmu_Route{nullptr, 0};
       mmu_WriteRoute[s][low] = code ? make(code, true) : mmu_Route{nullptr, 0};
+      mmu_FetchRoute[s][low] = code == byte_code ? mmu_ReadRoute[s][low] : mmu_Route{nullptr, 0};
     }
   }
 }
@@ -150,6 +151,7 @@ int64_t mmu_IoStart = 0;
 mmu_Route mmu_ByteReadRoute[2][256];
 mmu_Route mmu_ReadRoute[2][256];
 mmu_Route mmu_WriteRoute[2][256];
+mmu_Route mmu_FetchRoute[2][256];
 
 uint8_t* mmu_CreateTerminalMemory() {
   ensure_regions();

@@ -63,6 +63,10 @@ struct mmu_Route {
 extern mmu_Route mmu_ByteReadRoute[2][256];   // [supervisor][entry & 0xFF]
 extern mmu_Route mmu_ReadRoute[2][256];
 extern mmu_Route mmu_WriteRoute[2][256];
+// Instruction bytes: readable stored memory whose bytes and words read
+// alike (region codes 1 to 3), so that one translation serves every byte of
+// an instruction.
+extern mmu_Route mmu_FetchRoute[2][256];
 
 // The general routines: exact behaviour for every case, log lines included.
 int64_t mmu_ReadSlow(int64_t address, bool supervisor, int size);
@@ -98,6 +102,23 @@ inline bool route(const mmu_Route (&table)[2][256], int64_t address, bool superv
                       (static_cast<uint64_t>(entry >> 8) << mmu_PageBits);
   const mmu_Route& r = table[supervisor][entry & 0xFF];
   if (physical + N > r.Limit) [[unlikely]]
+    return false;
+  where = r.Base + physical;
+  return true;
+}
+
+// The host address of Span bytes from address when all of them lie in one
+// page of readable stored memory, checked as mmu_GetByte would check each
+// of them; false sends the caller to the access routines.
+template <int Span>
+inline bool route_span(int64_t address, bool supervisor, uint8_t*& where) {
+  if (static_cast<uint64_t>(address) > static_cast<uint64_t>(mmu_topVM)) [[unlikely]]
+    return false;
+  uint32_t entry = mmu_PageTable[static_cast<uint64_t>(address) >> mmu_PageBits];
+  uint64_t offset = static_cast<uint64_t>(address) & mmu_PageMask;
+  uint64_t physical = offset | (static_cast<uint64_t>(entry >> 8) << mmu_PageBits);
+  const mmu_Route& r = mmu_FetchRoute[supervisor][entry & 0xFF];
+  if (physical + Span > r.Limit || offset > mmu_PageMask - (Span - 1)) [[unlikely]]
     return false;
   where = r.Base + physical;
   return true;

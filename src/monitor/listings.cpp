@@ -130,7 +130,7 @@ Text cpu_InstructionListing(int64_t columns, bool title, bool statistics) {
     if (i > 0 && i % columns == 0) out += "\r";
     out += hexstring2(i & 255) + (i < 256 ? " = " : " * ");
     if (statistics) {
-      int64_t count = cpu68_Statistics[i].load(std::memory_order_relaxed);
+      int64_t count = cpu68_Statistics[i];
       out += (count ? hexstring8(count) : std::string(8, ' ')) + ": ";
     }
     std::string field = i == 1 ? std::string("*") : field_of(i, 100);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu/core0.h"
 #include "cpu/cpu.h"
 #include "memory/mmu.h"
 #include "utilities/log.h"
@@ -63,7 +64,7 @@ class Guest : public ::testing::Test {
   static void step() {
     int64_t pc = get(REG_PC);
     set(REG_INSTRUCTION, pc);
-    int64_t word = mmu_GetWord(pc, get(REG_SR) & SR_S);
+    int64_t word = cpu68_FetchInstruction(pc, get(REG_SR) & SR_S);
     set(REG_OPERAND, word & 0xFF);
     set(REG_PC, pc + 2);
     if (word >= 0) {
@@ -71,6 +72,7 @@ class Guest : public ::testing::Test {
     } else {
       cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION, 0);
     }
+    cpu68_CloseWindow();
   }
 
   // Places the bytes at kCode and executes that one instruction.

@@ -210,7 +210,7 @@ TEST_F(MultiCore, CoreOneRunsOnItsOwnThread) {
   EXPECT_TRUE(logged("cpu68_CORESTOP: Stopping _Core01"));
   EXPECT_TRUE(eventually([] { return logged("cpu68_Core01: Core stopped on Running-Flag cleared"); }));
   // The core threads count nothing: only core 0's instructions are in the statistics.
-  EXPECT_EQ(cpu68_Statistics[0x01].load() + cpu68_Statistics[0xC7].load() + cpu68_Statistics[0x06].load(), count);
+  EXPECT_EQ(cpu68_Statistics[0x01] + cpu68_Statistics[0xC7] + cpu68_Statistics[0x06], count);
 }
 
 // CORERUN of a core that its thread is executing: the core is suspended, and

@@ -42,9 +42,9 @@ TEST_F(RegisterFile, ResetKeepsStatistics) {
   cpu68_Count(0x12);
   cpu68_Count(0x12);
   cpu68_ResetRegisters();
-  EXPECT_EQ(cpu68_Statistics[0x12].load(), 2);
+  EXPECT_EQ(cpu68_Statistics[0x12], 2);
   cpu68_ClearStatistics();
-  EXPECT_EQ(cpu68_Statistics[0x12].load(), 0);
+  EXPECT_EQ(cpu68_Statistics[0x12], 0);
 }
 
 // Another thread's whole-element writes are seen whole: never a mix of two values.

@@ -30,9 +30,9 @@ TEST_F(RunLoop, NopIsOneByteAndTheNextByteIsTheNextCommand) {
 TEST_F(RunLoop, StatisticsCountTheFirstCommandByteOnly) {
   cpu68_ClearStatistics();
   run({0x00, 0x01, 0x02});  // NOP, STOP
-  EXPECT_EQ(cpu68_Statistics[0x00].load(), 1);
-  EXPECT_EQ(cpu68_Statistics[0x01].load(), 1);
-  for (int i = 256; i < 512; ++i) EXPECT_EQ(cpu68_Statistics[i].load(), 0) << i;
+  EXPECT_EQ(cpu68_Statistics[0x00], 1);
+  EXPECT_EQ(cpu68_Statistics[0x01], 1);
+  for (int i = 256; i < 512; ++i) EXPECT_EQ(cpu68_Statistics[i], 0) << i;
 }
 
 TEST_F(RunLoop, FailedFetchRaisesIllegalInstruction) {

@@ -51,7 +51,7 @@ TEST_F(StepTrace, CallAndTraceStopWhereTheCodeEnds) {
       EXPECT_TRUE(logged(routine + ": _Core00 started")) << what;
       EXPECT_TRUE(logged(routine + ": _Core00 " + c.expect_stop)) << what << "\n" << log_captured();
       EXPECT_EQ(get(REG_PC), c.expect_pc) << what;
-      EXPECT_EQ(cpu68_Statistics[c.bytes[0]].load(), 1) << what;
+      EXPECT_EQ(cpu68_Statistics[c.bytes[0]], 1) << what;
       // One line per instruction when tracing, none when calling.
       size_t lines = 0;
       for (size_t at = 0; (at = log_captured().find("cpu68_Trace: PC = ", at)) != std::string::npos; ++at) ++lines;
@@ -103,8 +103,8 @@ TEST_F(StepTrace, StepExecutesOneInstructionAndNothingElse) {
   EXPECT_EQ(get(REG_PC), kCode + 3);
   EXPECT_FALSE(flag(SR_R));
   EXPECT_EQ(get(REG_LEVEL), 7);
-  EXPECT_EQ(cpu68_Statistics[0x01].load(), 0);
-  EXPECT_EQ(cpu68_Statistics[0x00].load(), 0);
+  EXPECT_EQ(cpu68_Statistics[0x01], 0);
+  EXPECT_EQ(cpu68_Statistics[0x00], 0);
 }
 
 TEST_F(StepTrace, StepOutsideMemoryIsAnAddressError) {

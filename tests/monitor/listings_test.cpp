@@ -22,7 +22,7 @@ TEST_F(Listings, InformationListsHighestAddressFirst) {
 }
 
 TEST_F(Listings, PrintableListingWithTitleAndStatistics) {
-  cpu68_Statistics[0x10].store(5);
+  cpu68_Statistics[0x10] = 5;
   std::string text;
   Text t = cpu_InstructionListing(4, true, true);
   text.assign(t.Elements.begin(), t.Elements.end());

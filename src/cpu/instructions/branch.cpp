@@ -52,28 +52,26 @@ void op_decrement_branch() {
   if (k != 0) set_reg(REG_PC, reg(REG_PC) + d);
 }
 
-// Fast forms: the displacement is read through the page table's route
-// only; whatever is unusual (a refused route, BSR, a bad condition or
-// counter) goes to the exact routine above before anything changed.
-template <int Bytes, bool Sup>
-CPU68_INLINE void branch_fast() {
+// Fast forms: the displacement is read from the instruction's window only;
+// whatever is unusual (a displacement outside the window, BSR, a bad
+// condition or counter) goes to the exact routine above before anything changed.
+template <int Bytes>
+void branch_handler() {
   const unsigned cc = operand_byte();
   const int64_t pc = reg(REG_PC);
-  uint8_t* p;
-  if (cc > 15 || cc == 1 ||
-      !mmu_detail::route<Bytes>(Bytes == 1 ? mmu_ByteReadRoute : mmu_ReadRoute, pc, Sup, p)) [[unlikely]]
+  const uint8_t* const p = in_window<Bytes>(pc);
+  if (cc > 15 || cc == 1 || !p) [[unlikely]]
     return op_branch<Bytes>();
   const int64_t d = sign_extend<Bytes>(mmu_detail::load_be(p, Bytes));
   set_reg(REG_PC, pc + Bytes + (condition(static_cast<int>(cc), reg(REG_SR)) ? d : 0));
 }
 
-template <int Bytes, bool Sup>
-CPU68_INLINE void decrement_branch_fast() {
+template <int Bytes>
+void decrement_branch_handler() {
   const unsigned field = operand_byte();
   const int64_t pc = reg(REG_PC);
-  uint8_t* p;
-  if (field > 0xDF ||
-      !mmu_detail::route<Bytes>(Bytes == 1 ? mmu_ByteReadRoute : mmu_ReadRoute, pc, Sup, p)) [[unlikely]]
+  const uint8_t* const p = in_window<Bytes>(pc);
+  if (field > 0xDF || !p) [[unlikely]]
     return op_decrement_branch<Bytes>();
   const int64_t next = pc + Bytes;
   if (condition(static_cast<int>(field & 15), reg(REG_SR))) {
@@ -87,24 +85,6 @@ CPU68_INLINE void decrement_branch_fast() {
   const uint64_t k = old & mask;
   set_reg(r, static_cast<int64_t>((old & 0xFFFFFFFF & ~mask) | ((k - 1) & mask)));
   set_reg(REG_PC, k != 0 ? next + d : next);
-}
-
-template <int Bytes>
-void branch_handler() {
-  if (reg(REG_SR) & SR_S) {
-    branch_fast<Bytes, true>();
-  } else {
-    branch_fast<Bytes, false>();
-  }
-}
-
-template <int Bytes>
-void decrement_branch_handler() {
-  if (reg(REG_SR) & SR_S) {
-    decrement_branch_fast<Bytes, true>();
-  } else {
-    decrement_branch_fast<Bytes, false>();
-  }
 }
 
 // SETcc stores 0xFF or 0 in a byte: a general register's low byte or memory.

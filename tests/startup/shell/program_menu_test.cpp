@@ -41,7 +41,7 @@ TEST_F(ProgramMenuTest, StopClearsTheRunningFlagOfEveryCoreOnlyFromItsMenus) {
 TEST_F(ProgramMenuTest, ClearingTheStatisticsZeroesEveryCounter) {
   for (int c = 0; c < CPU68_COMMANDS; c += 7) cpu68_Statistics[c] = c + 1;
   Choose("Ausführung", "Statistik löschen");
-  for (int c = 0; c < CPU68_COMMANDS; ++c) ASSERT_EQ(cpu68_Statistics[c].load(), 0) << c;
+  for (int c = 0; c < CPU68_COMMANDS; ++c) ASSERT_EQ(cpu68_Statistics[c], 0) << c;
 }
 
 TEST_F(ProgramMenuTest, ListingsGoToThePrinterWithTwoReturns) {
