@@ -73,8 +73,8 @@ CPU68_INLINE void binary_fast() {
   }
 
   const int64_t pc = reg(REG_PC);
-  const uint8_t* const next = in_window<1>(pc);
-  if (!next) [[unlikely]]
+  const uint8_t* next;
+  if (!in_window<1>(pc, next)) [[unlikely]]
     return binary_general<Size, Op>();
   const unsigned d_ea = *next;
 

@@ -92,25 +92,34 @@ extern const uint8_t* window_bytes;
 
 inline void close_window() { window_start = kNoWindow; }
 
-// Where Bytes bytes at pc are, when the window holds them.
+// Whether the window holds Bytes bytes at pc, and where.
 template <int Bytes>
-CPU68_INLINE const uint8_t* in_window(int64_t pc) {
+CPU68_INLINE bool in_window(int64_t pc, const uint8_t*& where) {
   const uint64_t k = static_cast<uint64_t>(pc) - static_cast<uint64_t>(window_start);
-  return k <= static_cast<uint64_t>(kWindow - Bytes) ? window_bytes + k : nullptr;
+  where = window_bytes + k;
+  return k <= static_cast<uint64_t>(kWindow - Bytes);
 }
 
-// The instruction word at pc for core 0 (or a negative memory error), with
-// the window opened on it when it can be.
+// Opens the window on the instruction at pc: its host address, or null (and
+// the window closed) when the access routines must read it.
 template <bool Sup>
-CPU68_INLINE int64_t fetch_instruction(int64_t pc) {
+CPU68_INLINE const uint8_t* open_window(int64_t pc) {
   uint8_t* p;
   if (mmu_detail::route_span<kWindow>(pc, Sup, p)) [[likely]] {
     window_start = pc;
     window_bytes = p;
-    return int64_t{p[0]} << 8 | p[1];
+    return p;
   }
   close_window();
-  return mmu_GetWord(pc, Sup);
+  return nullptr;
+}
+
+// The instruction word at pc for core 0 (or a negative memory error), with
+// the window opened on it when it can be.
+inline int64_t fetch_instruction(int64_t pc, bool sup) {
+  if (const uint8_t* p = sup ? open_window<true>(pc) : open_window<false>(pc)) [[likely]]
+    return int64_t{p[0]} << 8 | p[1];
+  return mmu_GetWord(pc, sup);
 }
 
 // Reads Bytes (1, 2, 4, 8) at PC, big-endian, and advances PC past them,
@@ -119,7 +128,8 @@ template <int Bytes>
 CPU68_INLINE bool fetch(bool sup, uint64_t& value, int64_t& error) {
   int64_t pc = reg(REG_PC);
   set_reg(REG_PC, pc + Bytes);
-  if (const uint8_t* p = in_window<Bytes>(pc)) [[likely]] {
+  const uint8_t* p;
+  if (in_window<Bytes>(pc, p)) [[likely]] {
     value = mmu_detail::load_be(p, Bytes);
     return true;
   }
@@ -131,7 +141,8 @@ CPU68_INLINE bool fetch(bool sup, uint64_t& value, int64_t& error) {
 CPU68_INLINE int64_t fetch_byte(bool sup) {
   int64_t pc = reg(REG_PC);
   set_reg(REG_PC, pc + 1);
-  if (const uint8_t* p = in_window<1>(pc)) [[likely]]
+  const uint8_t* p;
+  if (in_window<1>(pc, p)) [[likely]]
     return *p;
   return mmu_GetByte(pc, sup);
 }
@@ -144,6 +155,6 @@ inline int64_t cpu68_FetchByte(bool supervisor) { return cpu68::fetch_byte(super
 // Core 0's instruction word at pc (or a negative memory error), for every
 // loop that dispatches core 0's handlers; cpu68_CloseWindow when it ends.
 inline int64_t cpu68_FetchInstruction(int64_t pc, bool supervisor) {
-  return supervisor ? cpu68::fetch_instruction<true>(pc) : cpu68::fetch_instruction<false>(pc);
+  return cpu68::fetch_instruction(pc, supervisor);
 }
 inline void cpu68_CloseWindow() { cpu68::close_window(); }

@@ -114,11 +114,10 @@ void cpu68_InstallMultiCore(cpu68_Handler* table);
 void cpu68_ResetForTests();
 
 // The host's menu and mouse events queued since the last instruction, served
-// between two instructions. The queues are touched only when a flag is set.
+// between two instructions. One load of the pending bits per instruction; the
+// queues are touched only when a flag is set.
+void cpu68_ServePendingEvents();
 inline void cpu68_ServeEvents() {
-  if (t_MenuPending.load(std::memory_order_relaxed)) [[unlikely]] {
-    if (t_TakeMenuEvent()) cpu68_MenuHandler();
-  }
-  if (t_MousePending.load(std::memory_order_relaxed)) [[unlikely]]
-    t_ServeMouseQueue();
+  if (t_PendingBits.load(std::memory_order_relaxed) & (T_PENDING_MENU | T_PENDING_MOUSE)) [[unlikely]]
+    cpu68_ServePendingEvents();
 }

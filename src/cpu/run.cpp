@@ -35,14 +35,22 @@ int64_t run_loop() {
     const bool supervisor = cpu68_Load(Core, REG_SR) & SR_S;
     // Only core 0's handlers read further bytes, so only it opens the
     // instruction window; the others fetch the bare word.
-    const int64_t word = Core == 0 ? cpu68_FetchInstruction(pc, supervisor) : mmu_GetWord(pc, supervisor);
-    cpu68_Store(Core, REG_OPERAND, word & 0xFF);
-    if (word >= 0) [[likely]] {
-      cpu68_Count(static_cast<int>(word >> 8));
-      table[word >> 8]();
+    const uint8_t* p = nullptr;
+    if constexpr (Core == 0) p = supervisor ? cpu68::open_window<true>(pc) : cpu68::open_window<false>(pc);
+    if (p) [[likely]] {
+      cpu68_Store(Core, REG_OPERAND, p[1]);
+      cpu68_Count(p[0]);
+      table[p[0]]();
     } else {
-      // Whatever the memory error, a failed fetch is an illegal instruction.
-      cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION, Core);
+      const int64_t word = mmu_GetWord(pc, supervisor);
+      cpu68_Store(Core, REG_OPERAND, word & 0xFF);
+      if (word >= 0) {
+        cpu68_Count(static_cast<int>(word >> 8));
+        table[word >> 8]();
+      } else {
+        // Whatever the memory error, a failed fetch is an illegal instruction.
+        cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION, Core);
+      }
     }
     cpu68_ServeEvents();
     ++count;
@@ -53,6 +61,11 @@ int64_t run_loop() {
 }
 
 }  // namespace
+
+void cpu68_ServePendingEvents() {
+  if (t_MenuPending.load() && t_TakeMenuEvent()) cpu68_MenuHandler();
+  if (t_MousePending.load()) t_ServeMouseQueue();
+}
 
 int64_t cpu68_Run(int64_t core) {
   switch (core) {

@@ -59,21 +59,22 @@ int stored_region(uint32_t entry) {
 
 int right_bit(bool write, bool supervisor) { return write ? (supervisor ? 6 : 4) : (supervisor ? 7 : 5); }
 
+void set_route(mmu_Routes& routes, int s, int low, int code, bool write) {
+  uint8_t* base = code ? region_base(code) : nullptr;
+  bool allowed = base && (low >> right_bit(write, s != 0) & 1);
+  routes.Base[s][low] = allowed ? base : nullptr;
+  routes.Limit[s][low] = allowed ? region_limit(code) : 0;
+}
+
 void rebuild_routes() {
   for (int s = 0; s < 2; ++s) {
     for (int low = 0; low < 256; ++low) {
-      bool sup = s != 0;
-      auto make = [&](int code, bool write) -> mmu_Route {
-        uint8_t* base = region_base(code);
-        if (!base || !(low >> right_bit(write, sup) & 1)) return {nullptr, 0};
-        return {base, region_limit(code)};
-      };
       int byte_code = low & 7;
-      mmu_ByteReadRoute[s][low] = byte_code >= 1 && byte_code <= 3 ? make(byte_code, false) : mmu_Route{nullptr, 0};
+      set_route(mmu_ByteReadRoute, s, low, byte_code >= 1 && byte_code <= 3 ? byte_code : 0, false);
       int code = stored_region(static_cast<uint32_t>(low));
-      mmu_ReadRoute[s][low] = code ? make(code, false) : mmu_Route{nullptr, 0};
-      mmu_WriteRoute[s][low] = code ? make(code, true) : mmu_Route{nullptr, 0};
-      mmu_FetchRoute[s][low] = code == byte_code ? mmu_ReadRoute[s][low] : mmu_Route{nullptr, 0};
+      set_route(mmu_ReadRoute, s, low, code, false);
+      set_route(mmu_WriteRoute, s, low, code, true);
+      set_route(mmu_FetchRoute, s, low, code == byte_code ? code : 0, false);
     }
   }
 }
@@ -148,10 +149,10 @@ int64_t mmu_RomStart = 0;
 int64_t mmu_MmuStart = 0;
 int64_t mmu_IoStart = 0;
 
-mmu_Route mmu_ByteReadRoute[2][256];
-mmu_Route mmu_ReadRoute[2][256];
-mmu_Route mmu_WriteRoute[2][256];
-mmu_Route mmu_FetchRoute[2][256];
+mmu_Routes mmu_ByteReadRoute;
+mmu_Routes mmu_ReadRoute;
+mmu_Routes mmu_WriteRoute;
+mmu_Routes mmu_FetchRoute;
 
 uint8_t* mmu_CreateTerminalMemory() {
   ensure_regions();

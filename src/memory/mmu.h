@@ -54,19 +54,21 @@ struct mmu_Extended {
   int64_t Status;  // 0, -1 or -2
 };
 
-// Where an access may go, by the entry's low byte and the privilege. A route
-// whose Limit is 0 sends every access to the general routine.
-struct mmu_Route {
-  uint8_t* Base;
-  uint64_t Limit;  // physical offset + size must not exceed it
+// Where an access may go, by the privilege and the entry's low byte: the
+// region's host base and the bound that physical offset + size must not
+// exceed. A Limit of 0 sends every access to the general routine. Bases and
+// limits are kept apart so that both are one scaled index away.
+struct mmu_Routes {
+  uint8_t* Base[2][256];   // [supervisor][entry & 0xFF]
+  uint64_t Limit[2][256];
 };
-extern mmu_Route mmu_ByteReadRoute[2][256];   // [supervisor][entry & 0xFF]
-extern mmu_Route mmu_ReadRoute[2][256];
-extern mmu_Route mmu_WriteRoute[2][256];
+extern mmu_Routes mmu_ByteReadRoute;
+extern mmu_Routes mmu_ReadRoute;
+extern mmu_Routes mmu_WriteRoute;
 // Instruction bytes: readable stored memory whose bytes and words read
 // alike (region codes 1 to 3), so that one translation serves every byte of
 // an instruction.
-extern mmu_Route mmu_FetchRoute[2][256];
+extern mmu_Routes mmu_FetchRoute;
 
 // The general routines: exact behaviour for every case, log lines included.
 int64_t mmu_ReadSlow(int64_t address, bool supervisor, int size);
@@ -94,16 +96,16 @@ inline void store_be(uint8_t* p, uint64_t value, int n) {
 }
 
 template <int N>
-inline bool route(const mmu_Route (&table)[2][256], int64_t address, bool supervisor, uint8_t*& where) {
+inline bool route(const mmu_Routes& table, int64_t address, bool supervisor, uint8_t*& where) {
   if (static_cast<uint64_t>(address) > static_cast<uint64_t>(mmu_topVM)) [[unlikely]]
     return false;
   uint32_t entry = mmu_PageTable[static_cast<uint64_t>(address) >> mmu_PageBits];
   uint64_t physical = (static_cast<uint64_t>(address) & mmu_PageMask) |
                       (static_cast<uint64_t>(entry >> 8) << mmu_PageBits);
-  const mmu_Route& r = table[supervisor][entry & 0xFF];
-  if (physical + N > r.Limit) [[unlikely]]
+  const unsigned low = entry & 0xFF;
+  if (physical + N > table.Limit[supervisor][low]) [[unlikely]]
     return false;
-  where = r.Base + physical;
+  where = table.Base[supervisor][low] + physical;
   return true;
 }
 
@@ -117,10 +119,10 @@ inline bool route_span(int64_t address, bool supervisor, uint8_t*& where) {
   uint32_t entry = mmu_PageTable[static_cast<uint64_t>(address) >> mmu_PageBits];
   uint64_t offset = static_cast<uint64_t>(address) & mmu_PageMask;
   uint64_t physical = offset | (static_cast<uint64_t>(entry >> 8) << mmu_PageBits);
-  const mmu_Route& r = mmu_FetchRoute[supervisor][entry & 0xFF];
-  if (physical + Span > r.Limit || offset > mmu_PageMask - (Span - 1)) [[unlikely]]
+  const unsigned low = entry & 0xFF;
+  if (physical + Span > mmu_FetchRoute.Limit[supervisor][low] || offset > mmu_PageMask - (Span - 1)) [[unlikely]]
     return false;
-  where = r.Base + physical;
+  where = mmu_FetchRoute.Base[supervisor][low] + physical;
   return true;
 }
 

@@ -3,10 +3,11 @@
 #include <deque>
 #include <mutex>
 
-std::atomic<bool> t_KeyPending{false};
-std::atomic<bool> t_MousePending{false};
-std::atomic<bool> t_MenuPending{false};
-std::atomic<bool> t_FilePending{false};
+std::atomic<uint8_t> t_PendingBits{0};
+t_PendingFlag t_KeyPending{T_PENDING_KEY};
+t_PendingFlag t_MousePending{T_PENDING_MOUSE};
+t_PendingFlag t_MenuPending{T_PENDING_MENU};
+t_PendingFlag t_FilePending{T_PENDING_FILE};
 
 t_Event t_CurrentKeyEvent;
 t_Event t_CurrentMouseEvent;
@@ -28,7 +29,7 @@ std::deque<t_MenuEvent> menu_events;
 
 EventQueue& queue_of(t_Queue q) { return queues[static_cast<int>(q)]; }
 
-std::atomic<bool>& flag_of(t_Queue q) {
+t_PendingFlag& flag_of(t_Queue q) {
   switch (q) {
     case t_Queue::Key: return t_KeyPending;
     case t_Queue::Mouse: return t_MousePending;
@@ -143,7 +144,7 @@ void t_ResetEvents() {
     std::lock_guard guard(menu_lock);
     menu_events.clear();
   }
-  t_KeyPending = t_MousePending = t_MenuPending = t_FilePending = false;
+  t_PendingBits.store(0, std::memory_order_relaxed);
   t_CurrentKeyEvent = t_CurrentMouseEvent = t_CurrentFileEvent = t_Event{};
   t_CurrentMenuEvent = t_MenuEvent{};
 }

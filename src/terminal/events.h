@@ -35,10 +35,34 @@ struct t_MenuEvent {
 enum class t_Queue { Key, Mouse, File };  // menu events have a queue of their own
 
 // Pending flags: whether the queue (probably) holds events. Read lock-free.
-extern std::atomic<bool> t_KeyPending;
-extern std::atomic<bool> t_MousePending;
-extern std::atomic<bool> t_MenuPending;
-extern std::atomic<bool> t_FilePending;
+// The four flags are bits of one word, so that a run loop asks for menu and
+// mouse events with a single load after every instruction.
+enum : uint8_t { T_PENDING_KEY = 1, T_PENDING_MOUSE = 2, T_PENDING_MENU = 4, T_PENDING_FILE = 8 };
+extern std::atomic<uint8_t> t_PendingBits;
+
+class t_PendingFlag {
+ public:
+  explicit constexpr t_PendingFlag(uint8_t bit) : bit_(bit) {}
+  t_PendingFlag(const t_PendingFlag&) = delete;
+  t_PendingFlag& operator=(const t_PendingFlag&) = delete;
+
+  bool load(std::memory_order order = std::memory_order_relaxed) const { return t_PendingBits.load(order) & bit_; }
+  void store(bool set, std::memory_order order = std::memory_order_relaxed) {
+    if (set) {
+      t_PendingBits.fetch_or(bit_, order);
+    } else {
+      t_PendingBits.fetch_and(static_cast<uint8_t>(~bit_), order);
+    }
+  }
+
+ private:
+  uint8_t bit_;
+};
+
+extern t_PendingFlag t_KeyPending;
+extern t_PendingFlag t_MousePending;
+extern t_PendingFlag t_MenuPending;
+extern t_PendingFlag t_FilePending;
 
 // The last event taken of each kind. Only the taking thread writes them.
 extern t_Event t_CurrentKeyEvent;

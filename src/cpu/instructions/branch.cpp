@@ -59,8 +59,8 @@ template <int Bytes>
 void branch_handler() {
   const unsigned cc = operand_byte();
   const int64_t pc = reg(REG_PC);
-  const uint8_t* const p = in_window<Bytes>(pc);
-  if (cc > 15 || cc == 1 || !p) [[unlikely]]
+  const uint8_t* p;
+  if (!in_window<Bytes>(pc, p) || cc > 15 || cc == 1) [[unlikely]]
     return op_branch<Bytes>();
   const int64_t d = sign_extend<Bytes>(mmu_detail::load_be(p, Bytes));
   set_reg(REG_PC, pc + Bytes + (condition(static_cast<int>(cc), reg(REG_SR)) ? d : 0));
@@ -70,8 +70,8 @@ template <int Bytes>
 void decrement_branch_handler() {
   const unsigned field = operand_byte();
   const int64_t pc = reg(REG_PC);
-  const uint8_t* const p = in_window<Bytes>(pc);
-  if (field > 0xDF || !p) [[unlikely]]
+  const uint8_t* p;
+  if (!in_window<Bytes>(pc, p) || field > 0xDF) [[unlikely]]
     return op_decrement_branch<Bytes>();
   const int64_t next = pc + Bytes;
   if (condition(static_cast<int>(field & 15), reg(REG_SR))) {
