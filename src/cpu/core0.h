@@ -100,24 +100,26 @@ CPU68_INLINE bool in_window(int64_t pc, const uint8_t*& where) {
   return k <= static_cast<uint64_t>(kWindow - Bytes);
 }
 
-// Opens the window on the instruction at pc: its host address, or null (and
-// the window closed) when the access routines must read it.
+// Opens the window on the instruction at pc: true and its host address, or
+// false (and the window closed) when the access routines must read it.
 template <bool Sup>
-CPU68_INLINE const uint8_t* open_window(int64_t pc) {
+CPU68_INLINE bool open_window(int64_t pc, const uint8_t*& where) {
   uint8_t* p;
   if (mmu_detail::route_span<kWindow>(pc, Sup, p)) [[likely]] {
     window_start = pc;
     window_bytes = p;
-    return p;
+    where = p;
+    return true;
   }
   close_window();
-  return nullptr;
+  return false;
 }
 
 // The instruction word at pc for core 0 (or a negative memory error), with
 // the window opened on it when it can be.
 inline int64_t fetch_instruction(int64_t pc, bool sup) {
-  if (const uint8_t* p = sup ? open_window<true>(pc) : open_window<false>(pc)) [[likely]]
+  const uint8_t* p;
+  if (sup ? open_window<true>(pc, p) : open_window<false>(pc, p)) [[likely]]
     return int64_t{p[0]} << 8 | p[1];
   return mmu_GetWord(pc, sup);
 }

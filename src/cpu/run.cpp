@@ -24,7 +24,8 @@ int64_t run_loop() {
   logline("cpu68_Run", std::string(kCoreNames[Core]) + " started");
   cpu68_Store(Core, REG_LEVEL, 1);
   cpu68_Store(Core, REG_EXCEPTION, 0);
-  cpu68_Store(Core, REG_SR, cpu68_Load(Core, REG_SR) | SR_R);
+  int64_t sr = cpu68_Load(Core, REG_SR) | SR_R;
+  cpu68_Store(Core, REG_SR, sr);
 
   cpu68_Handler* const table = cpu68_HandlerTable[Core];
   int64_t count = 0;
@@ -32,15 +33,16 @@ int64_t run_loop() {
     const int64_t pc = cpu68_Load(Core, REG_PC);
     cpu68_Store(Core, REG_INSTRUCTION, pc);
     cpu68_Store(Core, REG_PC, pc + 2);
-    const bool supervisor = cpu68_Load(Core, REG_SR) & SR_S;
+    // The privilege comes from the SR read at the end of the previous round.
+    const bool supervisor = sr & SR_S;
     // Only core 0's handlers read further bytes, so only it opens the
     // instruction window; the others fetch the bare word.
-    const uint8_t* p = nullptr;
-    if constexpr (Core == 0) p = supervisor ? cpu68::open_window<true>(pc) : cpu68::open_window<false>(pc);
-    if (p) [[likely]] {
+    const uint8_t* p;
+    if (Core == 0 && (supervisor ? cpu68::open_window<true>(pc, p) : cpu68::open_window<false>(pc, p))) [[likely]] {
+      const unsigned command = p[0];
       cpu68_Store(Core, REG_OPERAND, p[1]);
-      cpu68_Count(p[0]);
-      table[p[0]]();
+      cpu68_Count(static_cast<int>(command));
+      table[command]();
     } else {
       const int64_t word = mmu_GetWord(pc, supervisor);
       cpu68_Store(Core, REG_OPERAND, word & 0xFF);
@@ -54,7 +56,8 @@ int64_t run_loop() {
     }
     cpu68_ServeEvents();
     ++count;
-  } while (cpu68_Load(Core, REG_SR) & SR_R);
+    sr = cpu68_Load(Core, REG_SR);
+  } while (sr & SR_R);
   if (Core == 0) cpu68_CloseWindow();
   logline("cpu68_Run", std::string(kCoreNames[Core]) + " stopped on Running-Flag cleared");
   return count;
