@@ -45,6 +45,30 @@ CPU68_INLINE int64_t binary_flags(int64_t sr, uint64_t r, bool v, bool c) {
   }
 }
 
+// The (Rr) destination of the fast path, apart from the register forms so
+// that those need no saved registers.
+template <int Size, bool Sup, class Op>
+[[gnu::noinline]] void binary_to_memory(uint64_t s, int64_t pc, unsigned d_ea, int64_t sr) {
+  constexpr int bytes = kBytes<Size>;
+  const auto& read_route = Size == SIZE_B ? mmu_ByteReadRoute : mmu_ReadRoute;
+  uint8_t* p;
+  const int64_t address = reg(static_cast<int>(d_ea & 15));
+  if (!mmu_detail::route<bytes>(read_route, address, Sup, p)) [[unlikely]]
+    return binary_general<Size, Op>();
+  const uint64_t d = mmu_detail::load_be(p, bytes);
+  bool v = false, c = false;
+  uint64_t result = Op::template apply<Size>(d, s, sr, v, c);
+  if constexpr (Op::kWrites) {
+    if (!mmu_detail::route<bytes>(mmu_WriteRoute, address, Sup, p)) [[unlikely]]
+      return binary_general<Size, Op>();
+    mmu_detail::store_be(p, result, bytes);
+  } else {
+    set_reg(REG_SCRATCH, merge_sized<Size>(reg(REG_SCRATCH), result));
+  }
+  set_reg(REG_SR, binary_flags<Size, Op>(sr, result, v, c));
+  set_reg(REG_PC, pc + 1);
+}
+
 // Every memory access of the fast path only asks the page table for the
 // host address (mmu_detail::route, which makes the same rights and bound
 // checks as the access routines); the destination's mode byte comes from
@@ -53,7 +77,7 @@ CPU68_INLINE int64_t binary_flags(int64_t sr, uint64_t r, bool v, bool c) {
 // routine, which repeats it with the exact access routines, log lines and
 // errors included.
 template <int Size, bool Sup, class Op>
-CPU68_INLINE void binary_fast() {
+CPU68_INLINE void binary_fast(int64_t sr) {
   constexpr uint64_t mask = kMask<Size>;
   constexpr int bytes = kBytes<Size>;
   const auto& read_route = Size == SIZE_B ? mmu_ByteReadRoute : mmu_ReadRoute;
@@ -81,7 +105,6 @@ CPU68_INLINE void binary_fast() {
   if (d_ea - 0x10u < 15u) {
     const int r = static_cast<int>(d_ea & 15);
     const int64_t old = reg(r);
-    const int64_t sr = reg(REG_SR);
     bool v = false, c = false;
     uint64_t result = Op::template apply<Size>(static_cast<uint64_t>(old) & mask, s, sr, v, c);
     if constexpr (Op::kWrites) {
@@ -93,35 +116,19 @@ CPU68_INLINE void binary_fast() {
     set_reg(REG_PC, pc + 1);
     return;
   }
-  if (d_ea - 0x20u < 15u) {
-    const int64_t address = reg(static_cast<int>(d_ea & 15));
-    if (!mmu_detail::route<bytes>(read_route, address, Sup, p)) [[unlikely]]
-      return binary_general<Size, Op>();
-    const uint64_t d = mmu_detail::load_be(p, bytes);
-    const int64_t sr = reg(REG_SR);
-    bool v = false, c = false;
-    uint64_t result = Op::template apply<Size>(d, s, sr, v, c);
-    if constexpr (Op::kWrites) {
-      if (!mmu_detail::route<bytes>(mmu_WriteRoute, address, Sup, p)) [[unlikely]]
-        return binary_general<Size, Op>();
-      mmu_detail::store_be(p, result, bytes);
-    } else {
-      set_reg(REG_SCRATCH, merge_sized<Size>(reg(REG_SCRATCH), result));
-    }
-    set_reg(REG_SR, binary_flags<Size, Op>(sr, result, v, c));
-    set_reg(REG_PC, pc + 1);
-    return;
-  }
+  if (d_ea - 0x20u < 15u) return binary_to_memory<Size, Sup, Op>(s, pc, d_ea, sr);
   return binary_general<Size, Op>();
 }
 
-// The handler: the privilege picks one of two fast paths.
+// The handler: the privilege picks one of two fast paths. SR is read once;
+// an instruction of these families changes it only by its flags.
 template <int Size, class Op>
 void binary_handler() {
-  if (reg(REG_SR) & SR_S) {
-    binary_fast<Size, true, Op>();
+  const int64_t sr = reg(REG_SR);
+  if (sr & SR_S) {
+    binary_fast<Size, true, Op>(sr);
   } else {
-    binary_fast<Size, false, Op>();
+    binary_fast<Size, false, Op>(sr);
   }
 }
 
