@@ -96,8 +96,9 @@ inline void close_window() { window_start = kNoWindow; }
 template <int Bytes>
 CPU68_INLINE bool in_window(int64_t pc, const uint8_t*& where) {
   const uint64_t k = static_cast<uint64_t>(pc) - static_cast<uint64_t>(window_start);
+  if (k > static_cast<uint64_t>(kWindow - Bytes)) return false;
   where = window_bytes + k;
-  return k <= static_cast<uint64_t>(kWindow - Bytes);
+  return true;
 }
 
 // Opens the window on the instruction at pc: true and its host address, or
