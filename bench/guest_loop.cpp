@@ -2,11 +2,17 @@
 // run on core 0 through cpu68_Run. Prints guest MIPS and host nanoseconds
 // per guest instruction.
 //
-//   guest_loop [outer count]    (default 20000: about 120 million instructions)
+//   guest_loop [outer count] [runs]    (defaults 20000, about 120 million
+//                                       instructions, and 1 run)
+//
+// On a shared machine single runs scatter; with several runs each is
+// printed, then the median and the best.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "cpu/cpu.h"
 #include "memory/mmu.h"
@@ -23,6 +29,8 @@ void put(int64_t address, std::initializer_list<int> bytes) {
 int main(int argc, char** argv) {
   long long outer = argc > 1 ? std::atoll(argv[1]) : 20000;
   if (outer < 1) outer = 1;
+  int runs = argc > 2 ? std::atoi(argv[2]) : 1;
+  if (runs < 1) runs = 1;
 
   log_silence();
   mmu_Init(6, 16);
@@ -49,22 +57,34 @@ int main(int argc, char** argv) {
                0x9C, 0x01, 0x14,                          //
                0x06, 0x05, 0xE0,                          //
                0x01, 0x02});
-  cpu68_SetRegister(0, REG_SR, SR_S);
-  cpu68_SetRegister(0, REG_SP, 0x8000);
-  cpu68_SetRegister(0, REG_PC, 0x1000);
-  cpu68_SetRegister(0, 8, 0x4000);
-  cpu68_SetRegister(0, 4, outer);
+  const long long expected = outer * 6003 + 1;
+  std::vector<double> mips;
+  bool right = true;
+  for (int run = 1; run <= runs; ++run) {
+    cpu68_SetRegister(0, REG_SR, SR_S);
+    cpu68_SetRegister(0, REG_SP, 0x8000);
+    cpu68_SetRegister(0, REG_PC, 0x1000);
+    cpu68_SetRegister(0, 0, 0);
+    cpu68_SetRegister(0, 8, 0x4000);
+    cpu68_SetRegister(0, 4, outer);
 
-  auto start = std::chrono::steady_clock::now();
-  int64_t count = cpu68_Run(0);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto start = std::chrono::steady_clock::now();
+    int64_t count = cpu68_Run(0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  long long expected = outer * 6003 + 1;
-  std::printf("guest instructions: %lld (expected %lld)\n", static_cast<long long>(count), expected);
-  std::printf("time: %.3f s\n", seconds);
-  std::printf("guest MIPS: %.1f\n", count / seconds / 1e6);
-  std::printf("host ns per guest instruction: %.2f\n", seconds * 1e9 / count);
-  std::printf("R0 = %016llX, exception = %lld\n", static_cast<unsigned long long>(cpu68_GetRegister(0, 0)),
-              static_cast<long long>(cpu68_GetRegister(0, REG_EXCEPTION)));
-  return count == expected ? 0 : 1;
+    if (runs > 1) std::printf("run %d\n", run);
+    std::printf("guest instructions: %lld (expected %lld)\n", static_cast<long long>(count), expected);
+    std::printf("time: %.3f s\n", seconds);
+    std::printf("guest MIPS: %.1f\n", count / seconds / 1e6);
+    std::printf("host ns per guest instruction: %.2f\n", seconds * 1e9 / count);
+    std::printf("R0 = %016llX, exception = %lld\n", static_cast<unsigned long long>(cpu68_GetRegister(0, 0)),
+                static_cast<long long>(cpu68_GetRegister(0, REG_EXCEPTION)));
+    mips.push_back(count / seconds / 1e6);
+    right = right && count == expected;
+  }
+  if (runs > 1) {
+    std::sort(mips.begin(), mips.end());
+    std::printf("guest MIPS over %d runs: median %.1f, best %.1f\n", runs, mips[mips.size() / 2], mips.back());
+  }
+  return right ? 0 : 1;
 }
