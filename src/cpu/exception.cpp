@@ -53,7 +53,9 @@ void cpu68_Exception(int64_t n, int core) {
   if (!(sr & SR_S)) {
     store(REG_USP, kept_sp);
     store(REG_SP, load(REG_SSP));
-    store(REG_SR, sr | SR_S);
+    // Only S changes: R may be cleared by another thread meanwhile (a stop
+    // of this core), and that must not be undone.
+    cpu68_RegisterFile[core][REG_SR].fetch_or(SR_S, std::memory_order_relaxed);
     logline("cpu68_Exception", "Switching to supervisor mode.");
   }
 
