@@ -19,6 +19,8 @@
 //    (cpu/operands.h), in stream order, all of them even when one failed;
 //    store results with the sized writers (cpu/results.h); pass any negative
 //    status to cpu68_Exception and return. Four sizes share one template body.
+//    Read the whole instruction before writing memory or SR: its bytes come
+//    from the window its fetch opened (cpu/core0.h).
 // 4. Give the family an install routine that puts its handlers into the
 //    table, e.g. `CPU68_FOUR_SIZES(table, 0x17, op_mulu);` or
 //    `table[0x188] = op_fpadd;`, declare it below and call it from
