@@ -118,10 +118,12 @@ int64_t cpu68_Push(uint64_t value) {
   return mmu_SetExtended(sp, value, supervisor());
 }
 
-int64_t cpu68_Pop(uint64_t& value) {
-  int64_t sp = reg(REG_SP);
-  set_reg(REG_SP, sp + 8);
-  mmu_Extended e = mmu_GetExtended(sp, supervisor());
+int64_t cpu68_PopVia(int element, bool supervisor, uint64_t& value) {
+  int64_t top = reg(element);
+  set_reg(element, top + 8);
+  mmu_Extended e = mmu_GetExtended(top, supervisor);
   value = e.Value;
   return e.Status;
 }
+
+int64_t cpu68_Pop(uint64_t& value) { return cpu68_PopVia(REG_SP, supervisor(), value); }

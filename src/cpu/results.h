@@ -36,6 +36,9 @@ int cpu68_TestCondition(int cc);
 // whether the read succeeded or not.
 int64_t cpu68_Push(uint64_t value);
 int64_t cpu68_Pop(uint64_t& value);
+// The same through any register of core 0 as the stack pointer, with the
+// given rights.
+int64_t cpu68_PopVia(int element, bool supervisor, uint64_t& value);
 
 namespace cpu68 {
 

@@ -95,18 +95,27 @@ inline void store_be(uint8_t* p, uint64_t value, int n) {
   }
 }
 
+// The translation every fast access makes: N bytes at address through the
+// table's route, and (for the instruction window) an offset in the page
+// that the first byte must not pass.
 template <int N>
-inline bool route(const mmu_Routes& table, int64_t address, bool supervisor, uint8_t*& where) {
+inline bool route_within(const mmu_Routes& table, int64_t address, bool supervisor, uint64_t last_offset,
+                         uint8_t*& where) {
   if (static_cast<uint64_t>(address) > static_cast<uint64_t>(mmu_topVM)) [[unlikely]]
     return false;
   uint32_t entry = mmu_PageTable[static_cast<uint64_t>(address) >> mmu_PageBits];
-  uint64_t physical = (static_cast<uint64_t>(address) & mmu_PageMask) |
-                      (static_cast<uint64_t>(entry >> 8) << mmu_PageBits);
+  uint64_t offset = static_cast<uint64_t>(address) & mmu_PageMask;
+  uint64_t physical = offset | (static_cast<uint64_t>(entry >> 8) << mmu_PageBits);
   const unsigned low = entry & 0xFF;
-  if (physical + N > table.Limit[supervisor][low]) [[unlikely]]
+  if (physical + N > table.Limit[supervisor][low] || offset > last_offset) [[unlikely]]
     return false;
   where = table.Base[supervisor][low] + physical;
   return true;
+}
+
+template <int N>
+inline bool route(const mmu_Routes& table, int64_t address, bool supervisor, uint8_t*& where) {
+  return route_within<N>(table, address, supervisor, ~uint64_t{0}, where);
 }
 
 // The host address of Span bytes from address when all of them lie in one
@@ -114,40 +123,33 @@ inline bool route(const mmu_Routes& table, int64_t address, bool supervisor, uin
 // of them; false sends the caller to the access routines.
 template <int Span>
 inline bool route_span(int64_t address, bool supervisor, uint8_t*& where) {
-  if (static_cast<uint64_t>(address) > static_cast<uint64_t>(mmu_topVM)) [[unlikely]]
-    return false;
-  uint32_t entry = mmu_PageTable[static_cast<uint64_t>(address) >> mmu_PageBits];
-  uint64_t offset = static_cast<uint64_t>(address) & mmu_PageMask;
-  uint64_t physical = offset | (static_cast<uint64_t>(entry >> 8) << mmu_PageBits);
-  const unsigned low = entry & 0xFF;
-  if (physical + Span > mmu_FetchRoute.Limit[supervisor][low] || offset > mmu_PageMask - (Span - 1)) [[unlikely]]
-    return false;
-  where = mmu_FetchRoute.Base[supervisor][low] + physical;
-  return true;
+  return route_within<Span>(mmu_FetchRoute, address, supervisor, mmu_PageMask - (Span - 1), where);
+}
+
+// The access routines of N bytes (reads of 1, 2 and 4; writes of all four).
+template <int N>
+inline int64_t read(int64_t address, bool supervisor) {
+  uint8_t* p;
+  if (route<N>(N == 1 ? mmu_ByteReadRoute : mmu_ReadRoute, address, supervisor, p)) [[likely]]
+    return static_cast<int64_t>(load_be(p, N));
+  return mmu_ReadSlow(address, supervisor, N);
+}
+
+template <int N>
+inline int64_t write(int64_t address, uint64_t value, bool supervisor) {
+  uint8_t* p;
+  if (route<N>(mmu_WriteRoute, address, supervisor, p)) [[likely]] {
+    store_be(p, value, N);
+    return 0;
+  }
+  return mmu_WriteSlow(address, value, supervisor, N);
 }
 
 }  // namespace mmu_detail
 
-inline int64_t mmu_GetByte(int64_t address, bool supervisor) {
-  uint8_t* p;
-  if (mmu_detail::route<1>(mmu_ByteReadRoute, address, supervisor, p)) [[likely]]
-    return *p;
-  return mmu_ReadSlow(address, supervisor, 1);
-}
-
-inline int64_t mmu_GetWord(int64_t address, bool supervisor) {
-  uint8_t* p;
-  if (mmu_detail::route<2>(mmu_ReadRoute, address, supervisor, p)) [[likely]]
-    return static_cast<int64_t>(mmu_detail::load_be(p, 2));
-  return mmu_ReadSlow(address, supervisor, 2);
-}
-
-inline int64_t mmu_GetLong(int64_t address, bool supervisor) {
-  uint8_t* p;
-  if (mmu_detail::route<4>(mmu_ReadRoute, address, supervisor, p)) [[likely]]
-    return static_cast<int64_t>(mmu_detail::load_be(p, 4));
-  return mmu_ReadSlow(address, supervisor, 4);
-}
+inline int64_t mmu_GetByte(int64_t address, bool supervisor) { return mmu_detail::read<1>(address, supervisor); }
+inline int64_t mmu_GetWord(int64_t address, bool supervisor) { return mmu_detail::read<2>(address, supervisor); }
+inline int64_t mmu_GetLong(int64_t address, bool supervisor) { return mmu_detail::read<4>(address, supervisor); }
 
 inline mmu_Extended mmu_GetExtended(int64_t address, bool supervisor) {
   uint8_t* p;
@@ -157,37 +159,14 @@ inline mmu_Extended mmu_GetExtended(int64_t address, bool supervisor) {
 }
 
 inline int64_t mmu_SetByte(int64_t address, uint64_t value, bool supervisor) {
-  uint8_t* p;
-  if (mmu_detail::route<1>(mmu_WriteRoute, address, supervisor, p)) [[likely]] {
-    *p = static_cast<uint8_t>(value);
-    return 0;
-  }
-  return mmu_WriteSlow(address, value, supervisor, 1);
+  return mmu_detail::write<1>(address, value, supervisor);
 }
-
 inline int64_t mmu_SetWord(int64_t address, uint64_t value, bool supervisor) {
-  uint8_t* p;
-  if (mmu_detail::route<2>(mmu_WriteRoute, address, supervisor, p)) [[likely]] {
-    mmu_detail::store_be(p, value, 2);
-    return 0;
-  }
-  return mmu_WriteSlow(address, value, supervisor, 2);
+  return mmu_detail::write<2>(address, value, supervisor);
 }
-
 inline int64_t mmu_SetLong(int64_t address, uint64_t value, bool supervisor) {
-  uint8_t* p;
-  if (mmu_detail::route<4>(mmu_WriteRoute, address, supervisor, p)) [[likely]] {
-    mmu_detail::store_be(p, value, 4);
-    return 0;
-  }
-  return mmu_WriteSlow(address, value, supervisor, 4);
+  return mmu_detail::write<4>(address, value, supervisor);
 }
-
 inline int64_t mmu_SetExtended(int64_t address, uint64_t value, bool supervisor) {
-  uint8_t* p;
-  if (mmu_detail::route<8>(mmu_WriteRoute, address, supervisor, p)) [[likely]] {
-    mmu_detail::store_be(p, value, 8);
-    return 0;
-  }
-  return mmu_WriteSlow(address, value, supervisor, 8);
+  return mmu_detail::write<8>(address, value, supervisor);
 }

@@ -69,6 +69,20 @@ bool walk(uint64_t s, uint64_t e, Body body) {
   }
 }
 
+// Move, verify and search: nothing without their third number; otherwise
+// body(x, k) over the range, and the range is used up.
+template <class Body>
+void over_range(Body body) {
+  if (!cpu_MonitorHasParam3) {
+    cpu_MonitorResetNumber();
+    return;
+  }
+  uint64_t s, e;
+  range(s, e);
+  walk(s, e, body);
+  clear_range();
+}
+
 }  // namespace
 
 std::vector<uint8_t> cpu_MonitorDumpRow(int64_t first, int64_t count, int64_t perRow, uint8_t cpu) {
@@ -225,56 +239,35 @@ void cpu_Monitor_20() {
 }
 
 void cpu_MonitorMove() {
-  if (!cpu_MonitorHasParam3) {
-    cpu_MonitorResetNumber();
-    return;
-  }
-  uint64_t s, e;
-  range(s, e);
-  uint64_t d = static_cast<uint64_t>(cpu_MonitorParam3);
+  const uint64_t d = static_cast<uint64_t>(cpu_MonitorParam3);
   bool failed = false;
-  walk(s, e, [&](uint64_t x, uint64_t k) {
+  over_range([&](uint64_t x, uint64_t k) {
     int64_t b = mmu_GetByte(static_cast<int64_t>(x), true);
     if (b < 0 || mmu_SetByte(static_cast<int64_t>(d + k), static_cast<uint64_t>(b), true) != 0) {
       if (!failed) cpu_MonitorBell();
       failed = true;
     }
   });
-  clear_range();
 }
 
 void cpu_MonitorVerify() {
-  if (!cpu_MonitorHasParam3) {
-    cpu_MonitorResetNumber();
-    return;
-  }
-  uint64_t s, e;
-  range(s, e);
-  uint64_t d = static_cast<uint64_t>(cpu_MonitorParam3);
-  walk(s, e, [&](uint64_t x, uint64_t k) {
+  const uint64_t d = static_cast<uint64_t>(cpu_MonitorParam3);
+  over_range([&](uint64_t x, uint64_t k) {
     int64_t here = mmu_GetByte(static_cast<int64_t>(x), true);
     int64_t there = mmu_GetByte(static_cast<int64_t>(d + k), true);
     if (here == there) return;
     cpu_MonitorPutByte(13);
     cpu_MonitorPut(hexstring8(static_cast<int64_t>(x)) + ": " + hexstring2(here) + " (" + hexstring2(there) + ")");
   });
-  clear_range();
 }
 
 void cpu_MonitorSearch() {
-  if (!cpu_MonitorHasParam3) {
-    cpu_MonitorResetNumber();
-    return;
-  }
-  uint64_t s, e;
-  range(s, e);
-  int64_t value = cpu_MonitorParam3 & 255;
-  walk(s, e, [&](uint64_t x, uint64_t) {
+  const int64_t value = cpu_MonitorParam3 & 255;
+  over_range([&](uint64_t x, uint64_t) {
     if (mmu_GetByte(static_cast<int64_t>(x), true) != value) return;
     cpu_MonitorPutByte(13);
     cpu_MonitorPut(hexstring8(static_cast<int64_t>(x)) + ":");
   });
-  clear_range();
 }
 
 void cpu_MonitorList() {

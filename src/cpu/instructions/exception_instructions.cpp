@@ -38,13 +38,8 @@ void op_rte() {
   if (!supervisor()) return raise(CPU68_PRIVILEGE_VIOLATION);
   set_reg(REG_SP, reg(REG_SP) + 8);
   uint64_t values[3];
-  for (uint64_t& value : values) {
-    int64_t sp = reg(REG_SP);
-    set_reg(REG_SP, sp + 8);
-    mmu_Extended e = mmu_GetExtended(sp, true);
-    if (e.Status != 0) return raise(e.Status);
-    value = e.Value;
-  }
+  for (uint64_t& value : values)
+    if (int64_t e = cpu68_Pop(value)) return raise(e);
   set_reg(REG_SSP, reg(REG_SP));
   set_reg(REG_PC, static_cast<int64_t>(values[0]));
   set_reg(REG_SP, static_cast<int64_t>(values[1]));

@@ -107,13 +107,8 @@ void op_unlink() {
   int a, b;
   if (!link_registers(byte, a, b)) return raise(CPU68_ILLEGAL_INSTRUCTION);
   uint64_t popped[2];
-  for (uint64_t& value : popped) {
-    int64_t top = reg(a);
-    set_reg(a, top + 8);
-    mmu_Extended e = mmu_GetExtended(top, sup);
-    if (e.Status != 0) return raise(e.Status);
-    value = e.Value;
-  }
+  for (uint64_t& value : popped)
+    if (int64_t e = cpu68_PopVia(a, sup, value)) return raise(e);
   set_reg(b, static_cast<int64_t>(popped[0]));
   set_reg(a, static_cast<int64_t>(popped[1]));
 }
