@@ -137,20 +137,19 @@ void cpu_MonitorStep(bool trace) {
   cpu_MonitorResetNumber();
 }
 
-void cpu_MonitorInputSlot() {
+namespace {
+
+// Points the slot vector at address to entry n of the slot table at base.
+void select_slot(int64_t vector, int64_t base, const char* error) {
   if (cpu_MonitorHasParam1 && cpu_MonitorParam1 >= 0 && cpu_MonitorParam1 < 8) {
-    mmu_SetExtended(0x48, static_cast<uint64_t>(0xF280 + 4 * cpu_MonitorParam1), true);
+    mmu_SetExtended(vector, static_cast<uint64_t>(base + 4 * cpu_MonitorParam1), true);
   } else {
-    cpu_MonitorError("Illegal input slot");
+    cpu_MonitorError(error);
   }
   cpu_MonitorResetNumber();
 }
 
-void cpu_MonitorOutputSlot() {
-  if (cpu_MonitorHasParam1 && cpu_MonitorParam1 >= 0 && cpu_MonitorParam1 < 8) {
-    mmu_SetExtended(0x40, static_cast<uint64_t>(0xF200 + 4 * cpu_MonitorParam1), true);
-  } else {
-    cpu_MonitorError("Illegal output slot");
-  }
-  cpu_MonitorResetNumber();
-}
+}  // namespace
+
+void cpu_MonitorInputSlot() { select_slot(0x48, 0xF280, "Illegal input slot"); }
+void cpu_MonitorOutputSlot() { select_slot(0x40, 0xF200, "Illegal output slot"); }

@@ -153,31 +153,26 @@ Text p_ConsoleBuffer() {
   return console_buffer;
 }
 
-bool p_ClearPrinter() {
+namespace {
+
+// Empties a text window and its buffer; false when the window has no text view.
+bool clear_view(int window, Text& buffer) {
   bool present = false;
-  p_OnMainPolled([&present] {
+  p_OnMainPolled([&present, window] {
     auto* windows = p_TextWindowsInstalled();
-    present = windows->HasTextView(p_PrinterWindow);
-    if (present) windows->SetViewText(p_PrinterWindow, "");
+    present = windows->HasTextView(window);
+    if (present) windows->SetViewText(window, "");
   });
   if (!present) return false;
   std::lock_guard guard(buffer_lock);
-  printer_buffer.Elements.clear();
+  buffer.Elements.clear();
   return true;
 }
 
-bool p_ClearConsole() {
-  bool present = false;
-  p_OnMainPolled([&present] {
-    auto* windows = p_TextWindowsInstalled();
-    present = windows->HasTextView(p_ConsoleWindow);
-    if (present) windows->SetViewText(p_ConsoleWindow, "");
-  });
-  if (!present) return false;
-  std::lock_guard guard(buffer_lock);
-  console_buffer.Elements.clear();
-  return true;
-}
+}  // namespace
+
+bool p_ClearPrinter() { return clear_view(p_PrinterWindow, printer_buffer); }
+bool p_ClearConsole() { return clear_view(p_ConsoleWindow, console_buffer); }
 
 void p_ResetPrinter() {
   p_PrinterThreadRunning.store(false);

@@ -52,6 +52,14 @@ void copy_text() {
   }
 }
 
+// After clearing the printer or console window: a missing window is logged
+// and rings the bell.
+void cleared(bool done, const char* window) {
+  if (done) return;
+  logline("t_MenuEventHandler", std::string(window) + " window is nil, resource undefined.");
+  beep();
+}
+
 void window_action() {
   int front = shell_host().FrontWindow();
   if (front < 0 || front > 7) {
@@ -124,19 +132,9 @@ bool t_DoMenuAction(t_MenuAction& entry) {
     }
     case 110: copy_picture(); return true;
     case 111: copy_text(); return true;
-    case 112:
-      if (!p_ClearPrinter()) {
-        logline("t_MenuEventHandler", "Virtual printer window is nil, resource undefined.");
-        beep();
-      }
-      return true;
+    case 112: cleared(p_ClearPrinter(), "Virtual printer"); return true;
     case 113: window_action(); return true;
-    case 114:
-      if (!p_ClearConsole()) {
-        logline("t_MenuEventHandler", "System console window is nil, resource undefined.");
-        beep();
-      }
-      return true;
+    case 114: cleared(p_ClearConsole(), "System console"); return true;
     case 200:
       for (int n = 0; n <= 12; ++n) t_WindowVisible(uint8_t(n), false);
       return true;

@@ -30,6 +30,21 @@ bool resolve(const t_Menu& menu, int64_t& position) {
   return position >= 0 && position < int64_t(menu.Items.size());
 }
 
+// The menu of an item operation, or null (and the reason logged for the
+// routine) when the menu or the position does not exist.
+t_Menu* menu_with(const char* routine, std::string_view menu, int64_t& position) {
+  auto* m = find_menu(menu);
+  if (!m) {
+    logline(routine, "Menu not found.");
+    return nullptr;
+  }
+  if (!resolve(*m, position)) {
+    logline(routine, "Item position out of range");
+    return nullptr;
+  }
+  return m;
+}
+
 void remove_titled(std::string_view menu, std::string_view title) {
   for (auto index = t_MenuItemIndex(menu, title); index >= 0; index = t_MenuItemIndex(menu, title))
     t_MenuItemDelete(menu, index);
@@ -94,15 +109,8 @@ int64_t t_MenuItemIndex(std::string_view menu, std::string_view title) {
 
 void t_MenuItemDelete(std::string_view menu, int64_t position) {
   host_OnMain([&] {
-    auto* m = find_menu(menu);
-    if (!m) {
-      logline("t_MenuItemDelete", "Menu not found.");
-      return;
-    }
-    if (!resolve(*m, position)) {
-      logline("t_MenuItemDelete", "Item position out of range");
-      return;
-    }
+    auto* m = menu_with("t_MenuItemDelete", menu, position);
+    if (!m) return;
     m->Items.erase(m->Items.begin() + position);
     shell_host().MenusChanged();
   });
@@ -111,15 +119,8 @@ void t_MenuItemDelete(std::string_view menu, int64_t position) {
 std::string t_MenuItemTitle(std::string_view menu, int64_t position) {
   std::string title;
   host_OnMain([&] {
-    auto* m = find_menu(menu);
-    if (!m) {
-      logline("t_MenuItemTitle", "Menu not found.");
-      return;
-    }
-    if (!resolve(*m, position)) {
-      logline("t_MenuItemTitle", "Item position out of range");
-      return;
-    }
+    auto* m = menu_with("t_MenuItemTitle", menu, position);
+    if (!m) return;
     title = m->Items[size_t(position)].Title;
   });
   return title;
@@ -138,13 +139,11 @@ void t_SetupMenus() {
     if (m && !m->Items.empty() && m->Items.back().Title.empty()) t_MenuItemDelete(menu, last_position);
   }
   for (const char* title : {"Tile Window to Left of Screen", "Tile Window to Right of Screen", "Vollbildmodus"}) {
-    if (find_menu("Fenster") && t_MenuItemIndex("Fenster", title) >= 0) {
-      logline("t_InitMemory", "*** Found Fenster Menu Item " + std::string(title));
-      remove_titled("Fenster", title);
-    }
-    if (find_menu("Window") && t_MenuItemIndex("Window", title) >= 0) {
-      logline("t_InitMemory", "*** Found Window Menu Item " + std::string(title));
-      remove_titled("Window", title);
+    for (const char* menu : {"Fenster", "Window"}) {
+      if (find_menu(menu) && t_MenuItemIndex(menu, title) >= 0) {
+        logline("t_InitMemory", "*** Found " + std::string(menu) + " Menu Item " + std::string(title));
+        remove_titled(menu, title);
+      }
     }
   }
 }
