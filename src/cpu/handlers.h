@@ -22,6 +22,9 @@ inline unsigned operand_byte() { return static_cast<unsigned>(reg(REG_OPERAND)) 
 
 // The first error of operands decoded in order, or 0.
 inline int64_t first_error(const cpu68_EA& a, const cpu68_EA& b) { return a.Error != 0 ? a.Error : b.Error; }
+inline int64_t first_error(const cpu68_EA& a, const cpu68_EA& b, const cpu68_EA& c) {
+  return a.Error != 0 ? a.Error : first_error(b, c);
+}
 
 // Extended commands: the first EA byte is read at PC and kept in element 37.
 inline cpu68_EA decode_first_extended(int size, int access, bool sup) {

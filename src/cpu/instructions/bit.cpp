@@ -15,10 +15,8 @@ void op_bit() {
   cpu68_EA number = decode<SIZE_X, ACCESS_SOURCE>(operand_byte(), sup);
   cpu68_EA value = decode_next<SIZE_X, ACCESS_SOURCE>(sup);
   cpu68_EA dst = decode_next<SIZE_X, ACCESS_DESTINATION>(sup);
-  if (int64_t e = first_error(number, value)) [[unlikely]]
+  if (int64_t e = first_error(number, value, dst)) [[unlikely]]
     return raise(e);
-  if (dst.Error != 0) [[unlikely]]
-    return raise(dst.Error);
   const uint64_t bit = uint64_t{1} << (number.Value & 63);
   const uint64_t v = value.Value;
   uint64_t r = O == Op::Change ? v ^ bit : O == Op::Clear ? v & ~bit : v | bit;

@@ -59,10 +59,8 @@ void op_multiply() {
   cpu68_EA src = decode<Size, ACCESS_SOURCE>(operand_byte(), sup);
   cpu68_EA dst = decode_next<Size, ACCESS_DESTINATION>(sup);
   cpu68_EA high = decode_next<Size, ACCESS_DESTINATION>(sup);
-  if (int64_t e = first_error(src, dst)) [[unlikely]]
+  if (int64_t e = first_error(src, dst, high)) [[unlikely]]
     return raise(e);
-  if (high.Error != 0) [[unlikely]]
-    return raise(high.Error);
   uint64_t s = src.Value & kMask<Size>, d = dst.Value & kMask<Size>;
   u128 p = product<Size, Signed>(d, s);
   if constexpr (Signed) log_muls<Size>(s, d, p);
@@ -101,10 +99,8 @@ void op_divide() {
   cpu68_EA src = decode<Size, ACCESS_SOURCE>(operand_byte(), sup);
   cpu68_EA dst = decode_next<Size, ACCESS_DESTINATION>(sup);
   cpu68_EA rest = decode_next<Size, ACCESS_DESTINATION>(sup);
-  if (int64_t e = first_error(src, dst)) [[unlikely]]
+  if (int64_t e = first_error(src, dst, rest)) [[unlikely]]
     return raise(e);
-  if (rest.Error != 0) [[unlikely]]
-    return raise(rest.Error);
   uint64_t s = src.Value & kMask<Size>, d = dst.Value & kMask<Size>;
   if (s == 0) return raise(CPU68_DIVISION_BY_ZERO);
   uint64_t q, r;
