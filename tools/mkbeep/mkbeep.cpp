@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "utilities/files.h"
 
 namespace {
 
@@ -72,10 +74,8 @@ int main(int argc, char** argv) {
   put32(file, 0);
   put32(file, 0);
   file.insert(file.end(), samples.begin(), samples.end());
-  std::ofstream out(argv[1], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-  if (!out) {
-    std::fprintf(stderr, "mkbeep: cannot write %s\n", argv[1]);
+  if (int error = setbinarytofile(argv[1], file)) {
+    std::fprintf(stderr, "mkbeep: cannot write %s: %s\n", argv[1], std::strerror(error));
     return 1;
   }
   return 0;

@@ -5,11 +5,12 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <vector>
 
 #include "mkfont/glyphs.h"
 #include "mkfont/lzw_encode.h"
+#include "utilities/files.h"
 
 namespace {
 
@@ -67,11 +68,10 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> file = {16,  'q', 'v', 'f', 'n', 102,
                                uint8_t(size_field >> 24), uint8_t(size_field >> 16), uint8_t(size_field >> 8),
                                uint8_t(size_field), 0, 255, kGlyphWidth, kGlyphHeight, 0, 0};
+  file.reserve(file.size() + packed.size());
   file.insert(file.end(), packed.begin(), packed.end());
-  std::ofstream out(argv[2], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-  if (!out) {
-    std::fprintf(stderr, "mkfont: cannot write %s\n", argv[2]);
+  if (int error = setbinarytofile(argv[2], file)) {
+    std::fprintf(stderr, "mkfont: cannot write %s: %s\n", argv[2], std::strerror(error));
     return 1;
   }
   return 0;
