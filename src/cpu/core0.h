@@ -116,15 +116,6 @@ CPU68_INLINE bool open_window(int64_t pc, const uint8_t*& where) {
   return false;
 }
 
-// The instruction word at pc for core 0 (or a negative memory error), with
-// the window opened on it when it can be.
-inline int64_t fetch_instruction(int64_t pc, bool sup) {
-  const uint8_t* p;
-  if (sup ? open_window<true>(pc, p) : open_window<false>(pc, p)) [[likely]]
-    return int64_t{p[0]} << 8 | p[1];
-  return mmu_GetWord(pc, sup);
-}
-
 // Reads Bytes (1, 2, 4, 8) at PC, big-endian, and advances PC past them,
 // also when the read fails. False and the memory error on failure.
 template <int Bytes>
@@ -155,9 +146,13 @@ CPU68_INLINE int64_t fetch_byte(bool sup) {
 // The next byte at PC (PC advances by 1), or a negative memory error; for
 // handlers of extended commands and families outside the core.
 inline int64_t cpu68_FetchByte(bool supervisor) { return cpu68::fetch_byte(supervisor); }
-// Core 0's instruction word at pc (or a negative memory error), for every
-// loop that dispatches core 0's handlers; cpu68_CloseWindow when it ends.
+// Core 0's instruction word at pc (or a negative memory error), with the
+// window opened on it when it can be: for the step, trace and call loops
+// (the run loop opens the window itself); cpu68_CloseWindow when they end.
 inline int64_t cpu68_FetchInstruction(int64_t pc, bool supervisor) {
-  return cpu68::fetch_instruction(pc, supervisor);
+  const uint8_t* p;
+  if (supervisor ? cpu68::open_window<true>(pc, p) : cpu68::open_window<false>(pc, p)) [[likely]]
+    return int64_t{p[0]} << 8 | p[1];
+  return mmu_GetWord(pc, supervisor);
 }
 inline void cpu68_CloseWindow() { cpu68::close_window(); }
