@@ -110,7 +110,7 @@ TEST_F(Slots, ThePrinterFileHoldsThePrintedTextAsUtf8) {
   EXPECT_EQ(getstringfromfile(path), "");
   for (int c : {int{'H'}, 0xE4, 13, int{'i'}}) cop(0x21, c);
   p_WritePrinterFile();
-  EXPECT_EQ(getstringfromfile(path), "H\xC3\xA4\ri");
+  EXPECT_EQ(getstringfromfile(path), "H\xC3\xA4\ni");
   EXPECT_FALSE(p_SetPrinterFile(dir + "/no such folder/printer.txt"));
   p_SetPrinterFile("");
 }
