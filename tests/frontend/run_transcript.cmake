@@ -1,6 +1,7 @@
 # Runs qv64 --batch with SCRIPT as standard input and compares its standard
 # output with EXPECTED. Run statistics depend on the clock: their rate and
-# milliseconds are replaced by placeholders before comparing.
+# milliseconds are replaced by placeholders before comparing, and so is the
+# version in the ROM's banner.
 execute_process(COMMAND ${QV64} --batch --screen --resources ${RESOURCES}
                 INPUT_FILE ${SCRIPT}
                 OUTPUT_VARIABLE out
@@ -12,6 +13,7 @@ if(NOT status EQUAL 0)
 endif()
 string(REGEX REPLACE "[0-9.]+,[0-9] MIPS, ([0-9.]+) instructions, [0-9.]+ ms\\."
        "<rate> MIPS, \\1 instructions, <ms> ms." out "${out}")
+string(REPLACE "qv64 ${VERSION}" "qv64 <version>" out "${out}")
 file(WRITE ${ACTUAL} "${out}")
 file(READ ${EXPECTED} expected)
 if(NOT out STREQUAL expected)
