@@ -2,15 +2,8 @@
 # output with EXPECTED. Run statistics depend on the clock: their rate and
 # milliseconds are replaced by placeholders before comparing, and so is the
 # version in the ROM's banner.
-execute_process(COMMAND ${QV64} --batch --screen --resources ${RESOURCES}
-                INPUT_FILE ${SCRIPT}
-                OUTPUT_VARIABLE out
-                ERROR_VARIABLE log
-                RESULT_VARIABLE status
-                TIMEOUT 60)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "qv64 ended with ${status}\n${log}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/batch_run.cmake)
+qv64_run_batch(${SCRIPT} --screen)
 string(REGEX REPLACE "[0-9.]+,[0-9] MIPS, ([0-9.]+) instructions, [0-9.]+ ms\\."
        "<rate> MIPS, \\1 instructions, <ms> ms." out "${out}")
 string(REPLACE "qv64 ${VERSION}" "qv64 <version>" out "${out}")
