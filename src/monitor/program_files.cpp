@@ -101,7 +101,10 @@ cpu_LoadResult cpu_LoadBinary(const std::string& path, int64_t address, uint8_t)
   }
   // One read serves both formats: the header and the data of a BinHex file
   // are plain ASCII, the same in every text encoding the host may have used.
-  std::vector<uint8_t> bytes = getbinaryfromfile(path);
+  return cpu_LoadProgramBytes(name, getbinaryfromfile(path), address);
+}
+
+cpu_LoadResult cpu_LoadProgramBytes(const std::string& name, const std::vector<uint8_t>& bytes, int64_t address) {
   if (bytes.empty()) {
     logline("cpu_LoadBinary", "File is empty.");
     return kFailed;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct cpu_LoadResult {
   std::string Name;  // the file name; empty on failure
@@ -13,6 +14,8 @@ struct cpu_LoadResult {
 
 // Loads a file at address (-1: a BinHex file's own start, $1000 for a raw file).
 cpu_LoadResult cpu_LoadBinary(const std::string& path, int64_t address, uint8_t cpu);
+// The same for the bytes of a file already read (name is the file's name).
+cpu_LoadResult cpu_LoadProgramBytes(const std::string& name, const std::vector<uint8_t>& bytes, int64_t address);
 // Writes length bytes from start as a raw file; the file name, or empty when nothing was written.
 std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t length, uint8_t cpu);
 // Writes them as a BinHex-style object file; the file name, or empty when nothing was written.
