@@ -109,6 +109,31 @@ TEST_F(Exceptions, FrameThatCannotBeStoredGoesToTheHardwareVector) {
   EXPECT_NE(log.find("Illegal Instruction at $"), std::string::npos);
 }
 
+// Guest code may put SP or PC anywhere: arithmetic on them at the edge of the
+// 64-bit range wraps round (the sanitizer build checks the host does no worse).
+TEST_F(Exceptions, StackAndProgramCounterAtTheEdgeOfTheRangeWrapRound) {
+  constexpr int64_t kMin = INT64_MIN, kMax = INT64_MAX;
+  put64(0xFFF0, kHandler);
+
+  set(REG_SP, kMin);  // the frame's four pushes go below the lowest value
+  cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION);
+  EXPECT_EQ(get(REG_SP), kMax - 31);
+  EXPECT_EQ(get(REG_PC), kHandler);
+
+  set(REG_SR, SR_S);
+  set(REG_SP, kMax - 3);  // RTS pops past the highest value
+  exec({0x01, 0x07});
+  // The pop wrapped SP to kMin + 4, the failed read's frame went below that.
+  EXPECT_EQ(get(REG_SP), kMax - 27);
+  EXPECT_TRUE(raised(CPU68_ADDRESS_ERROR)) << get(REG_EXCEPTION);
+
+  set(REG_SR, SR_S);
+  set(REG_SP, kSupervisorStack);
+  set(REG_PC, kMax);  // the fetch fails before PC moves past the top
+  EXPECT_GE(cpu68_Run(0), 2);
+  EXPECT_EQ(get(REG_EXCEPTION), CPU68_ILLEGAL_INSTRUCTION);
+}
+
 TEST_F(Exceptions, PrivilegedInstructionsInUserMode) {
   for (std::vector<int> bytes : {std::vector<int>{0x01, 0x02}, {0x01, 0x04}, {0x01, 0x08}}) {
     SetUp();
