@@ -62,7 +62,10 @@ void scroll(uint8_t window, bool up, const char* routine) {
 
 void t_MoveVideoMemory(int64_t from, int64_t to, int64_t count) {
   if (count <= 0 || !t_memory) return;
-  if (from < 0 || to < 0 || from + count > MMU_TERMINAL_SIZE || to + count > MMU_TERMINAL_SIZE) return;
+  // Compared against what is left, so that a huge start cannot wrap the sum round.
+  if (from < 0 || to < 0 || count > MMU_TERMINAL_SIZE || from > MMU_TERMINAL_SIZE - count ||
+      to > MMU_TERMINAL_SIZE - count)
+    return;
   std::memmove(t_memory + to, t_memory + from, size_t(count));
 }
 

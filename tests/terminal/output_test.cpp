@@ -334,3 +334,47 @@ TEST_F(Output, SpacesTabsColoursAndInvertedCells) {
   EXPECT_EQ(t_Hpos(0), 1);
   EXPECT_EQ(t_Hpos(5), 0);
 }
+
+// Guest services will hand window numbers and video ranges straight through:
+// numbers past the eight windows and ranges outside terminal memory (also those
+// whose end would wrap round) change nothing.
+TEST_F(Output, WindowNumbersAndVideoRangesOutsideTheTablesAreRefused) {
+  open_monitor();
+  t_Print(0, "keep");
+  const std::string screen = t_GetScreen(0, "\n");
+  for (int window : {8, 13, 255}) {
+    const uint8_t n = static_cast<uint8_t>(window);
+    t_Print(n, "x");
+    t_PrintChar(n, 'x');
+    t_PrintSpc(n, 3);
+    t_PrintTab(n, 5, '.');
+    t_PrintSymbol(n, 'x', 1, 1);
+    t_Cr(n);
+    t_CursorDown(n);
+    t_Htab(n, 2);
+    t_Vtab(n, 2);
+    t_ScrollUp(n);
+    t_ClearEndOfWindow(n);
+    t_ClearRect(n, 1, 1, 80, 25);
+    t_InvertRect(n, 1, 1, 80, 25);
+    t_Color(n, 1, 2);
+    t_Area(n, 1, 1, 10, 10);
+    t_FullArea(n);
+    t_SetScreen(n, "y");
+    EXPECT_EQ(t_Hpos(n), 0) << window;
+    EXPECT_EQ(t_ScrnAsc(n, 1, 1), -1) << window;
+  }
+  EXPECT_EQ(t_GetScreen(0, "\n"), screen);
+
+  const std::vector<uint8_t> before(t_memory, t_memory + 64);
+  struct Range {
+    int64_t from, to, count;
+  };
+  for (const Range& r : {Range{-1, 0, 16}, Range{0, -1, 16}, Range{MMU_TERMINAL_SIZE - 8, 0, 16},
+                         Range{INT64_MAX - 8, 0, 32}, Range{0, INT64_MAX - 8, 32}, Range{32, 0, INT64_MAX}}) {
+    t_MoveVideoMemory(r.from, r.to, r.count);
+    EXPECT_EQ(std::vector<uint8_t>(t_memory, t_memory + 64), before) << r.from << " " << r.to << " " << r.count;
+  }
+  t_MoveVideoMemory(0, 32, 16);  // a range inside still moves
+  EXPECT_EQ(std::vector<uint8_t>(t_memory + 32, t_memory + 48), std::vector<uint8_t>(before.begin(), before.begin() + 16));
+}
