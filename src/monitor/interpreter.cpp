@@ -76,15 +76,7 @@ void assemble_line(const Text& line) {
     return;
   }
   if (!r.Stored) return;  // the empty line that ended the mode
-  // Replace the typed line by its disassembly.
-  cpu_MonitorPutByte(30);
-  cpu_MonitorPutByte(26);
-  cpu_MonitorDisasmResult d =
-      cpu_MonitorDisassemble(static_cast<int64_t>(cpu_Monitor_SetAdr), cpu_MonitorLineWidth());
-  cpu_MonitorPut(d.Line.Elements);
-  // The full address, as ":" keeps it: a 32-bit sum would send code above
-  // 4 GB back to low memory.
-  cpu_Monitor_SetAdr = (cpu_Monitor_SetAdr + static_cast<uint64_t>(d.Length)) & static_cast<uint64_t>(mmu_topVM);
+  cpu_MonitorAdvanceAssembled(true);
 }
 
 // Executes the command character c (already upper-cased); false for an unknown one.
@@ -144,7 +136,7 @@ void cpu_MonitorPut(const std::vector<uint8_t>& bytes) {
     // Nobody prints while we work: keep the first part and say where it stopped.
     output_capped = true;
     cpu_MonitorOutput.resize(cpu_MonitorOutputLimit);
-    std::string m = "\r*** Output cut after " + std::to_string(cpu_MonitorOutputLimit) + " bytes\a";
+    std::string m = cpu_MonitorCutMessage(cpu_MonitorOutputLimit);
     cpu_MonitorOutput.insert(cpu_MonitorOutput.end(), m.begin(), m.end());
     cpu_MonitorRequestStop();
   }
@@ -163,7 +155,38 @@ void cpu_MonitorError(std::string_view message) {
   cpu_MonitorPutByte(7);
 }
 
+std::string cpu_MonitorCutMessage(size_t limit) {
+  return "\r*** Output cut after " + std::to_string(limit) + " bytes\a";
+}
+
+void cpu_MonitorClearOutput() {
+  cpu_MonitorOutput.clear();
+  output_capped = false;
+}
+
+void cpu_MonitorAdvanceAssembled(bool echo) {
+  cpu_MonitorDisasmResult d =
+      cpu_MonitorDisassemble(static_cast<int64_t>(cpu_Monitor_SetAdr), cpu_MonitorLineWidth());
+  if (echo) {
+    // Replace the typed line by its disassembly.
+    cpu_MonitorPutByte(30);
+    cpu_MonitorPutByte(26);
+    cpu_MonitorPut(d.Line.Elements);
+  }
+  // The full address, as ":" keeps it: a 32-bit sum would send code above
+  // 4 GB back to low memory.
+  cpu_Monitor_SetAdr = static_cast<int64_t>((static_cast<uint64_t>(cpu_Monitor_SetAdr) + static_cast<uint64_t>(d.Length)) &
+                                            static_cast<uint64_t>(mmu_topVM));
+}
+
 void cpu_MonitorSetSink(cpu_MonitorSinkRoutine sink) { output_sink = std::move(sink); }
+
+void cpu_MonitorGuestLine(int core, const Text& line) {
+  cpu_MonitorSinkRoutine sink = std::move(output_sink);
+  output_sink = nullptr;
+  cpu_Monitor(core, line);
+  output_sink = std::move(sink);
+}
 
 void cpu_MonitorRequestStop() { stop_requested.store(true, std::memory_order_relaxed); }
 
@@ -183,8 +206,7 @@ void cpu_Monitor(int core, const Text& line) {
   cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
   cpu_MonitorResetNumber();
   cpu_MonitorOperator = 0;
-  cpu_MonitorOutput.clear();
-  output_capped = false;
+  cpu_MonitorClearOutput();
   stop_requested.store(false, std::memory_order_relaxed);
 
   if (cpu_MonitorAsmMode) {

@@ -5,9 +5,11 @@
 #include <thread>
 
 #include "printer/text_windows.h"
+#include "utilities/files.h"
 #include "utilities/hoststrings.h"
 #include "utilities/log.h"
 #include "utilities/threads.h"
+#include "utilities/utf8.h"
 
 std::atomic<bool> p_PrinterDirty{false};
 std::atomic<int64_t> p_PrinterUpdateTime{0};
@@ -22,6 +24,10 @@ std::mutex buffer_lock;
 Text printer_buffer;
 Text console_buffer;
 
+// The printer file and a lock that keeps two writers of it apart.
+std::mutex file_lock;
+std::string printer_file;
+
 // True from the thread's first line to its last, so a reset can wait for it.
 std::atomic<bool> loop_alive{false};
 
@@ -33,7 +39,25 @@ bool check_view(const char* routine) {
   return false;
 }
 
+void write_file(const std::string& text) {
+  std::lock_guard guard(file_lock);
+  if (printer_file.empty()) return;
+  if (setstringtofile(printer_file, text) != 0) logline("p_WritePrinterFile", "Cannot write „" + printer_file + "“");
+}
+
 }  // namespace
+
+bool p_SetPrinterFile(const std::string& path) {
+  std::lock_guard guard(file_lock);
+  printer_file = path;
+  if (path.empty()) return true;
+  // Made at once, so a file that cannot be written is known at start.
+  if (setstringtofile(path, "") == 0) return true;
+  printer_file.clear();
+  return false;
+}
+
+void p_WritePrinterFile() { write_file(texttostring(p_PrinterBuffer())); }
 
 int64_t p_AbsoluteMilliseconds() {
   using namespace std::chrono;
@@ -104,7 +128,9 @@ void p_PrinterAutoUpdateProcess() {
         now - p_PrinterUpdateTime.load(std::memory_order_relaxed) >= update_interval_ms) {
       // Cleared before the copy: a byte appended meanwhile sets it again.
       p_PrinterDirty.store(false, std::memory_order_relaxed);
-      p_SetPrinter(texttostring(p_PrinterBuffer()));
+      const std::string text = texttostring(p_PrinterBuffer());
+      p_SetPrinter(text);
+      write_file(text);
       p_PrinterUpdateTime.store(now, std::memory_order_relaxed);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -143,6 +169,29 @@ int p_PrinterTake() {
   return byte;
 }
 
+int p_PrinterLastByte() {
+  std::lock_guard guard(buffer_lock);
+  return printer_buffer.Elements.empty() ? -1 : printer_buffer.Elements.back();
+}
+
+int64_t p_PrinterTakeCharacter() {
+  int64_t code = -1;
+  {
+    std::lock_guard guard(buffer_lock);
+    auto& e = printer_buffer.Elements;
+    if (e.empty()) return -1;
+    size_t length = 1;
+    code = e.front();
+    if (utf8_valid(e.data(), e.size())) {
+      length = 0;
+      code = static_cast<int64_t>(utf8_next(std::string_view(reinterpret_cast<const char*>(e.data()), e.size()), length));
+    }
+    e.erase(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(length));
+  }
+  p_PrinterDirty.store(true, std::memory_order_relaxed);
+  return code;
+}
+
 void p_ConsolePut(uint8_t byte) {
   std::lock_guard guard(buffer_lock);
   console_buffer.Elements.push_back(byte);
@@ -171,7 +220,11 @@ bool clear_view(int window, Text& buffer) {
 
 }  // namespace
 
-bool p_ClearPrinter() { return clear_view(p_PrinterWindow, printer_buffer); }
+bool p_ClearPrinter() {
+  const bool present = clear_view(p_PrinterWindow, printer_buffer);
+  if (present) write_file("");
+  return present;
+}
 bool p_ClearConsole() { return clear_view(p_ConsoleWindow, console_buffer); }
 
 void p_ResetPrinter() {
@@ -182,4 +235,6 @@ void p_ResetPrinter() {
   console_buffer.Elements.clear();
   p_PrinterDirty.store(false);
   p_PrinterUpdateTime.store(0);
+  std::lock_guard file_guard(file_lock);
+  printer_file.clear();
 }

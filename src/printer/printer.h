@@ -27,6 +27,19 @@ void p_PrinterWrite(const Text& text);
 // A copy of the buffer, and the buffer's first byte taken out of it (-1: empty).
 Text p_PrinterBuffer();
 int p_PrinterTake();
+// The buffer's last byte, -1 when it is empty.
+int p_PrinterLastByte();
+// Takes the buffer's first character as the window shows it: one UTF-8
+// sequence when the buffer is valid UTF-8, otherwise one byte (Latin-1).
+// Returns its code, -1 when the buffer is empty; the window catches up.
+int64_t p_PrinterTakeCharacter();
+
+// The printer file (--printer FILE): the buffer's text is also written there,
+// as UTF-8, whenever the window is updated, when the printer is cleared, and
+// by p_WritePrinterFile. False when the file cannot be written; "" stops it.
+bool p_SetPrinterFile(const std::string& path);
+// Writes the buffer to the printer file now, if there is one (at exit).
+void p_WritePrinterFile();
 
 // The clear actions of the menu: view text and buffer. False when the view is
 // missing (the caller reports it).

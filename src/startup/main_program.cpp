@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "coprocessor/names.h"
+#include "coprocessor/commands.h"
 #include "cpu/core_threads.h"
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
@@ -116,7 +116,7 @@ void cpu65_MonitorSession() {
   t_WindowFront(kMonitorWindow);
   p_InitPrinter();
   bool rom = cpu65_Init(true);
-  cpu68_NameCoprocessorCommands();
+  cpu68_InitCoprocessor();
   cpu68_MenuHandler = shell_MenuHandler;
   shell_SetInstructionListing([](bool statistics) { return cpu_InstructionListing(4, true, statistics); });
 
