@@ -34,7 +34,7 @@ cpu65_Options cpu65_ParseOptions(const std::vector<std::string>& args) {
       o.Documents.push_back(a);
     } else if (a == "--help" || a == "-h") {
       o.Help = true;
-    } else if (value("--resources", o.Resources) || value("--log", o.LogFile)) {
+    } else if (value("--resources", o.Resources) || value("--log", o.LogFile) || value("--library", o.Library)) {
       if (!o.Error.empty()) return o;
     } else {
       o.Error = "unknown option: " + a;
@@ -63,6 +63,9 @@ std::string cpu65_Usage() {
          "  --resources DIR   where the ROM image and the fonts are (default: the\n"
          "                    variable QV64_RESOURCES, the build's resources/ folder,\n"
          "                    then the installed share/qv64)\n"
+         "  --library DIR     the folder guest programs keep their files in (default:\n"
+         "                    the user's copy of the shipped library, in\n"
+         "                    $XDG_DATA_HOME/qv64/ZolBasicLibrary)\n"
          "  --log FILE        write the log to FILE (default: standard error, except\n"
          "                    when the window is drawn in the same terminal)\n"
          "  --help            show this text\n";
