@@ -1,7 +1,8 @@
 # Runs qv64 --batch with SCRIPT as standard input and compares its standard
 # output with EXPECTED. Run statistics depend on the clock: their rate and
 # milliseconds are replaced by placeholders before comparing.
-execute_process(COMMAND ${QV64} --batch --screen --resources ${RESOURCES}
+# EXTRA: further options (a list), for scripts that include this one.
+execute_process(COMMAND ${QV64} --batch --screen --resources ${RESOURCES} ${EXTRA}
                 INPUT_FILE ${SCRIPT}
                 OUTPUT_VARIABLE out
                 ERROR_VARIABLE log

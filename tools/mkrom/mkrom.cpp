@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "coprocessor/names.h"
 #include "memory/mmu.h"
 #include "monitor/monitor.h"
 #include "monitor/program_files.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   }
   log_silence();
   mmu_Init(6, 16);
+  cpu68_NameCoprocessorCommands();  // so that COP takes its commands by name
   std::string line;
   for (int number = 1; std::getline(source, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
