@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "filesystem/catalog.h"
+#include "filesystem/volumes.h"
 #include "fs_fixture.h"
 #include "utilities/utf8.h"
 
@@ -198,4 +199,21 @@ TEST_F(Catalog, PrefixServicesAndLongStrings) {
   EXPECT_TRUE(cpu_CatInfo(item, 2, kAnswer));
   EXPECT_EQ(error(), 176);
   EXPECT_EQ(guest().size(), 255u);
+}
+
+// "/Volumes/" lists the mount folders; the root file system comes first.
+TEST_F(Catalog, VolumesFolder) {
+  f_CatLoad("/Volumes/", false, false, false, "");
+  EXPECT_EQ(f_CatStatus, 1);
+  ASSERT_FALSE(f_CatList.empty());
+  EXPECT_EQ(f_CatList[0].Name, "Root");
+  EXPECT_EQ(f_CatList[0].Path, "/Volumes/");
+  EXPECT_EQ(f_CatList[0].KindNum, 2);
+  EXPECT_EQ(f_CatStr(f_CatList[0], 80, true).substr(52, 4), "VOL ");
+  EXPECT_TRUE(logged("f_CatLoad: Volume \u201ERoot\u201C of type \u201EDIR \u201C added to list"));
+
+  EXPECT_EQ(f_HostPath("/Volumes/Root/"), "/");
+  EXPECT_EQ(f_HostPath("/Volumes/Root/tmp/x"), "/tmp/x");
+  EXPECT_EQ(f_HostPath("/elsewhere/x"), "/elsewhere/x");
+  EXPECT_EQ(f_HostPath("/Volumes/NoSuchVolume/x"), "/Volumes/NoSuchVolume/x");
 }
