@@ -1,9 +1,11 @@
 #include "printer/printer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
+#include "host/host.h"
 #include "printer/text_windows.h"
 #include "utilities/files.h"
 #include "utilities/hoststrings.h"
@@ -28,6 +30,9 @@ Text console_buffer;
 std::mutex file_lock;
 std::string printer_file;
 
+// Set while an update of the console window is posted and not yet done.
+std::atomic<bool> console_update_posted{false};
+
 // True from the thread's first line to its last, so a reset can wait for it.
 std::atomic<bool> loop_alive{false};
 
@@ -39,9 +44,12 @@ bool check_view(const char* routine) {
   return false;
 }
 
-void write_file(const std::string& text) {
+// The printer ends its lines with 13; the file is for host tools, which
+// expect line feeds.
+void write_file(std::string text) {
   std::lock_guard guard(file_lock);
   if (printer_file.empty()) return;
+  std::replace(text.begin(), text.end(), '\r', '\n');
   if (setstringtofile(printer_file, text) != 0) logline("p_WritePrinterFile", "Cannot write „" + printer_file + "“");
 }
 
@@ -195,6 +203,19 @@ int64_t p_PrinterTakeCharacter() {
 void p_ConsolePut(uint8_t byte) {
   std::lock_guard guard(buffer_lock);
   console_buffer.Elements.push_back(byte);
+}
+
+void p_ConsoleWrite(std::string_view text) {
+  {
+    std::lock_guard guard(buffer_lock);
+    console_buffer.Elements.insert(console_buffer.Elements.end(), text.begin(), text.end());
+  }
+  if (console_update_posted.exchange(true)) return;
+  host().PostToMainThread([] {
+    console_update_posted.store(false);
+    auto* windows = p_TextWindowsInstalled();
+    if (windows->HasTextView(p_ConsoleWindow)) windows->SetViewText(p_ConsoleWindow, texttostring(p_ConsoleBuffer()));
+  });
 }
 
 Text p_ConsoleBuffer() {

@@ -35,7 +35,7 @@ int p_PrinterLastByte();
 int64_t p_PrinterTakeCharacter();
 
 // The printer file (--printer FILE): the buffer's text is also written there,
-// as UTF-8, whenever the window is updated, when the printer is cleared, and
+// as UTF-8 with line feeds for the printer's line ends, whenever the window is updated, when the printer is cleared, and
 // by p_WritePrinterFile. False when the file cannot be written; "" stops it.
 bool p_SetPrinterFile(const std::string& path);
 // Writes the buffer to the printer file now, if there is one (at exit).
@@ -46,6 +46,9 @@ void p_WritePrinterFile();
 bool p_ClearPrinter();
 bool p_ClearConsole();
 void p_ConsolePut(uint8_t byte);
+// Appends UTF-8 text to the console and has the console window show it; the
+// updates of quick writes are merged, so the main thread is not flooded.
+void p_ConsoleWrite(std::string_view text);
 Text p_ConsoleBuffer();
 
 // The printer window's and console window's whole text for the pasteboard.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "host/standard_output.h"
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "startup/transcript.h"
@@ -57,6 +58,8 @@ int cpu65_RunBatch(const cpu65_Options& options) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   });
+  // The guest's standard output goes to ours, between the transcript's lines.
+  host_SetStandardOutput(nullptr);
   std::atomic<bool> done{false};
   cpu65_StartSession(done);
   std::thread(read_keys).detach();

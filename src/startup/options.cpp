@@ -34,7 +34,8 @@ cpu65_Options cpu65_ParseOptions(const std::vector<std::string>& args) {
       o.Documents.push_back(a);
     } else if (a == "--help" || a == "-h") {
       o.Help = true;
-    } else if (value("--resources", o.Resources) || value("--log", o.LogFile) || value("--library", o.Library)) {
+    } else if (value("--resources", o.Resources) || value("--log", o.LogFile) ||
+               value("--printer", o.PrinterFile) || value("--library", o.Library)) {
       if (!o.Error.empty()) return o;
     } else {
       o.Error = "unknown option: " + a;
@@ -68,5 +69,7 @@ std::string cpu65_Usage() {
          "                    $XDG_DATA_HOME/qv64/ZolBasicLibrary)\n"
          "  --log FILE        write the log to FILE (default: standard error, except\n"
          "                    when the window is drawn in the same terminal)\n"
+         "  --printer FILE    write what the guest prints to the virtual printer to\n"
+         "                    FILE as well (UTF-8), as it prints and at the end\n"
          "  --help            show this text\n";
 }

@@ -8,6 +8,7 @@
 #include "filesystem/library.h"
 #include "host/headless/headless.h"
 #include "host/qt/desktop.h"
+#include "printer/printer.h"
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "startup/options.h"
@@ -40,6 +41,11 @@ int main(int argc, char** argv) {
     log_silence();  // log lines would scribble over the window drawn in this terminal
   } else {
     log_tostderr();
+  }
+
+  if (!options.PrinterFile.empty() && !p_SetPrinterFile(options.PrinterFile)) {
+    std::fprintf(stderr, "qv64: cannot write the printer file %s\n", options.PrinterFile.c_str());
+    return 2;
   }
 
   std::string executable = cpu65_ExecutablePath(argv[0]);

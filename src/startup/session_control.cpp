@@ -9,6 +9,7 @@
 
 #include "cpu/cpu.h"
 #include "monitor/monitor.h"
+#include "printer/printer.h"
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "terminal/events.h"
@@ -60,6 +61,7 @@ void cpu65_StartSession(std::atomic<bool>& done) {
 }
 
 void cpu65_Exit(int status) {
+  p_WritePrinterFile();
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(status);

@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/standard_output.h"
 #include "memory/mmu.h"
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
@@ -18,6 +20,7 @@
 #include "terminal/events.h"
 #include "terminal/text_area.h"
 #include "terminal/window.h"
+#include "utilities/log.h"
 #include "utilities/utf8.h"
 
 namespace {
@@ -65,6 +68,30 @@ void queue_key(int64_t code) {
   key.Window = 0;
   utf8_append(key.Description, char32_t(code));
   t_QueueEvent(t_Queue::Key, key);
+}
+
+// The guest's standard output cannot share the screen with the window drawn
+// on it: its lines go to the log, one log line each.
+std::mutex output_lock;
+std::string output_line;
+
+void output_to_log(std::string_view text) {
+  std::lock_guard guard(output_lock);
+  for (char c : text) {
+    if (c != '\n') {
+      output_line += c;
+      continue;
+    }
+    logline("PutSlot#3", output_line);
+    output_line.clear();
+  }
+}
+
+// A last line without its line end is still logged.
+void flush_output_line() {
+  std::lock_guard guard(output_lock);
+  if (!output_line.empty()) logline("PutSlot#3", output_line);
+  output_line.clear();
 }
 
 bool byte_ready(int ms) {
@@ -197,6 +224,7 @@ int cpu65_RunTerminal(const cpu65_Options& options) {
     return 2;
   }
   cpu65_HandleSignals(restore_terminal);
+  host_SetStandardOutput(output_to_log);
   std::atomic<bool> done{false};
   cpu65_StartSession(done);
   std::thread(read_keys).detach();
@@ -207,6 +235,7 @@ int cpu65_RunTerminal(const cpu65_Options& options) {
   }
   draw(shown);
   restore_terminal();
+  flush_output_line();
   if (options.Screen) std::fputs(cpu65_ScreenText().c_str(), stdout);
   return 0;
 }

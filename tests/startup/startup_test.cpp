@@ -122,6 +122,9 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(o.LogFile, c.log) << line;
     EXPECT_EQ(o.Error, c.error) << line;
   }
+  EXPECT_EQ(cpu65_ParseOptions({"--batch", "--printer", "/p.txt"}).PrinterFile, "/p.txt");
+  EXPECT_EQ(cpu65_ParseOptions({"--printer=/p.txt"}).PrinterFile, "/p.txt");
+  EXPECT_EQ(cpu65_ParseOptions({"--printer"}).Error, "option --printer needs a value");
   cpu65_Options files = cpu65_ParseOptions({"a.obj", "--terminal", "--", "-b.obj"});
   EXPECT_TRUE(files.Terminal);
   EXPECT_EQ(files.Documents, (std::vector<std::string>{"a.obj", "-b.obj"}));

@@ -10,6 +10,8 @@
 
 #include "host/qt/app_delegate.h"
 #include "host/qt/qt_host.h"
+#include "host/standard_output.h"
+#include "printer/printer.h"
 #include "terminal/output.h"
 #include "terminal/window.h"
 
@@ -47,6 +49,12 @@ int qt_RunDesktop(int argc, char** argv, const qt_DesktopOptions& options) {
   if (!options.ApplicationPath.empty()) host.SetApplicationPath(options.ApplicationPath);
   host_Install(&host);
   p_InstallTextWindows(&host);
+  // The guest's standard output: ours, and the system console window.
+  host_SetStandardOutput([](std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    p_ConsoleWrite(text);
+  });
   shell_InstallHost(&host);
 
   AppDelegate delegate(host, options.Program);
@@ -57,6 +65,7 @@ int qt_RunDesktop(int argc, char** argv, const qt_DesktopOptions& options) {
   QObject::connect(&application, &QApplication::aboutToQuit, [&] {
     snapshot(host);
     delegate.applicationWillTerminate();
+    p_WritePrinterFile();
   });
   int code = QApplication::exec();
   // The program thread and the update loops never end by themselves: leave
