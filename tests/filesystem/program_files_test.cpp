@@ -57,6 +57,16 @@ TEST_F(ProgramFiles, RawFiles) {
   EXPECT_FALSE(FSBinRun(str("raw.bin"), 0x2000, "68QV64", 6));
   EXPECT_EQ(error(), 13);
 
+  // A BinHex header the loader refuses: with an address the bytes load as they are.
+  make("broken.obj", "Filename: x\rStart   : 00001000\r");
+  EXPECT_FALSE(FSBinLoad(str("broken.obj"), -1, 6));
+  EXPECT_EQ(error(), 13);
+  EXPECT_TRUE(FSBinLoad(str("broken.obj"), 0x2000, 6));
+  EXPECT_EQ(error(), 0);
+  EXPECT_EQ(mmu_GetByte(0x2000, true), 'F');
+  EXPECT_TRUE(logged("FSBinLoad: Loading generic binary file \u201Ebroken.obj\u201C with0000001F Bytes to "
+                     "00002000...0000201E."));
+
   make("empty");
   EXPECT_FALSE(FSBinInfo(str("empty"), 1, kAnswer));
   EXPECT_EQ(error(), 13);
