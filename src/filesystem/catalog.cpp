@@ -5,10 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <set>
 #include <utility>
 
@@ -18,9 +19,6 @@
 #include "utilities/log.h"
 #include "utilities/paths.h"
 #include "utilities/sort.h"
-#include "utilities/numbers.h"
-#include "utilities/utf8.h"
-#include "terminal/fonts.h"
 
 std::vector<f_CatItem> f_CatList;
 int64_t f_CatStatus = 0;
@@ -34,55 +32,13 @@ bool f_CatAscii = false;
 
 namespace {
 
-struct ExtensionType {
-  const char* Type;
-  std::initializer_list<const char*> Extensions;
-};
-
-const ExtensionType kExtensionTypes[] = {
-    {"VOLU", {"vol", "dsk", "hdv", "qvfs"}},
-    {"TEXT", {"txt", "ppd", "xml", "htm", "html", "php", "css", "plist", "log", "conf", "cfg", "ini", "cshrc", "mac",
-              "sub", "pas", "bak", "dta", "msg", "for", "ovr"}},
-    {"A65 ", {"a65"}},
-    {"RTF ", {"rtf"}},
-    {"PDF ", {"pdf"}},
-    {"PNGf", {"png"}},
-    {"JPEG", {"jpg", "jpeg"}},
-    {"TIFF", {"tif", "tiff"}},
-    {"8BPS", {"psd"}},
-    {"GIFf", {"gif"}},
-    {"BMP ", {"bmp"}},
-    {"AIFC", {"aif", "aiff", "aifc"}},
-    {"WXBN", {"docx"}},
-    {"XLSX", {"xlsx"}},
-    {"PPTX", {"pptx"}},
-    {"PPSX", {"ppsx"}},
-    {"W8BN", {"doc"}},
-    {"XLS8", {"xls"}},
-    {"SLD8", {"ppt"}},
-    {"PPSS", {"pps"}},
-    {"sfnt", {"ttf", "otf"}},
-    {"ZIP ", {"zip"}},
-    {"devi", {"dmg"}},
-    {"BIN ", {"bin"}},
-    {"OBJ ", {"obj"}},
-    {"FONT", {"fnt", "font"}},
-    {"GRPH", {"gr", "grph", "graphic"}},
-    {"FBAS", {"fpbas"}},
-    {"BAS ", {"bas"}},
-    {"ASM ", {"asm"}},
-    {"CALC", {"calc"}},
-    {"WORD", {"word"}},
-    {"DATB", {"db", "datb", "database"}},
-};
-
 struct KindRow {
   const char* Kind;
   int64_t Number;
   const char* Type;
 };
 
-// Kind name, number and type of an item that is not a regular file.
+// Kind name, number and type of an item; a regular file's type comes from its extension.
 KindRow kind_of(mode_t mode) {
   if (S_ISREG(mode)) return {"NSFileTypeRegular", 1, ""};
   if (S_ISDIR(mode)) return {"NSFileTypeDirectory", 2, "DIR "};
@@ -101,9 +57,6 @@ std::chrono::system_clock::time_point time_of(std::int64_t seconds, std::int64_t
 
 // The identity of a folder, so that a recursive load enters each one once.
 using FolderId = std::pair<dev_t, ino_t>;
-
-void load_folder(const std::string& folder, bool recursive, bool showInvisible, bool showAliases,
-                 const std::string& filter, std::set<FolderId>& entered, bool top);
 
 void load_volumes() {
   for (const f_CatItem& item : f_VolumeItems()) {
@@ -158,20 +111,6 @@ void load_folder(const std::string& folder, bool recursive, bool showInvisible, 
   if (top) f_CatStatus = 1;
 }
 
-// A field of width characters: the text padded with blanks or cut.
-std::string fit_left(const std::string& text, std::size_t width) {
-  std::size_t count = utf8_count(text);
-  if (count >= width) return strleft(text, std::int64_t(width));
-  return text + std::string(width - count, ' ');
-}
-
-// Right-aligned; a longer text keeps its last characters.
-std::string fit_right(const std::string& text, std::size_t width) {
-  std::size_t count = utf8_count(text);
-  if (count >= width) return strfrom(text, std::int64_t(count - width + 1));
-  return std::string(width - count, ' ') + text;
-}
-
 }  // namespace
 
 std::string f_DateText(std::chrono::system_clock::time_point when) {
@@ -181,19 +120,6 @@ std::string f_DateText(std::chrono::system_clock::time_point when) {
   char text[32];
   std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &local);
   return text;
-}
-
-std::string f_FileTypeByExtension(const std::string& extension) {
-  std::string lower = strlowercase(extension);
-  for (const ExtensionType& row : kExtensionTypes)
-    for (const char* e : row.Extensions)
-      if (lower == e) return row.Type;
-  return "????";
-}
-
-bool f_IsInvisible(const std::string& name) {
-  return (!name.empty() && name[0] == '.') || strlowercase(name) == "thumbs.db" || name == "Icon\r" ||
-         name == "mach_kernel" || name == "Synchronize! Volume ID";
 }
 
 f_CatItem f_FileAttributes(const std::string& path) {
@@ -238,47 +164,6 @@ void f_CatLoad(const std::string& folder, bool recursive, bool showInvisible, bo
   f_CatFilter = filter;
   f_CatPath = folder;
   f_CatCount = std::int64_t(f_CatList.size());
-}
-
-std::string f_CatHeader(bool withRule, int64_t width, bool plain) {
-  std::string header;
-  if (width == 80)
-    header = " Name" + strblanks(47) + "Typ  " + (plain ? " Groesse   Aenderung" : "   Größe    Änderung");
-  else if (width == 40)
-    header = " Name" + strblanks(12) + "Typ  " + (plain ? " Gr.  Aenderung" : " Größe Änderung");
-  else
-    header = " Name" + strblanks(29) + "Typ  " + (plain ? "Groesse  Aenderung" : "  Größe   Änderung");
-  if (withRule) header += "\r" + strrepeat(plain ? "-" : "\u009C", width - 3);
-  return header;
-}
-
-std::string f_CatStr(const f_CatItem& item, int64_t width, bool plain) {
-  std::string shown = item.Name;
-  if (item.ExtHidden) {
-    if (utf8_count(fileextension(item.Name)) < 7)
-      shown = filebasename(item.Name);
-    else
-      logline("f_CatStr", "Extension too long to hide.");
-  }
-  shown = t_ConvertUniCode(shown);
-
-  std::string type = item.FileType;
-  if (item.FileType == "DIR " || item.FileType == "SYM ") {
-    if (item.Path == volumesfolder)
-      type = plain ? "VOL " : "\u0081\u0083\u0083\u0084";
-    else if (!plain)
-      type = "\u0082\u0083\u0083\u0084";
-  }
-  std::string lock = item.ReadOnly ? (plain ? "*" : "\u0080") : " ";
-  std::string size = item.KindNum == 1 ? sizetext(item.Size) : "";
-  const std::string& date = item.ModifiedStr;
-
-  if (width == 80)
-    return lock + fit_left(shown, 49) + "  " + fit_left(type, 4) + " " + fit_right(size, 8) + "  " + strleft(date, 10);
-  if (width == 40)
-    return lock + fit_left(shown, 15) + " " + fit_left(type, 4) + " " + fit_right(size, 6) + " " + strleft(date, 6) +
-           strmid(date, 9, 2);
-  return lock + fit_left(shown, 32) + " " + fit_left(type, 4) + " " + fit_right(size, 7) + " " + strleft(date, 10);
 }
 
 void f_ResetCatalog() {
