@@ -124,8 +124,11 @@ void cpu65_MonitorSession() {
   cpu68_MenuHandler = shell_MenuHandler;
   shell_SetInstructionListing([](bool statistics) { return cpu_InstructionListing(4, true, statistics); });
 
-  // Run statistics go straight to the window.
+  // Run statistics go straight to the window, after what the guest code
+  // wrote to window 0 meanwhile (it cannot read its output back once it ran).
   cpu_MonitorSetPrinter([](const std::string& line) {
+    print_bytes(cpu_MonitorOutput);
+    cpu_MonitorOutput.clear();
     if (t_Hpos(kMonitorWindow) != 1) new_line();
     print_text(line);
     new_line();
@@ -135,6 +138,8 @@ void cpu65_MonitorSession() {
   // would only fault from one empty vector to the next.
   if (rom) {
     cpu68_Run(0);
+    print_bytes(cpu_MonitorOutput);  // the ROM's banner
+    cpu_MonitorOutput.clear();
   } else {
     logline("cpu65_MonitorSession", "No ROM image: core 0 is not started");
   }

@@ -17,16 +17,16 @@ TEST_F(Dispatcher, EveryNumberWithoutAServiceIsAnIllegalInstructionPastItsComman
   // Unnamed numbers, the reserved slots, the file dialogs not built here,
   // the named-only FSFileInfo and everything above it.
   for (int n : {0x07, 0x20, 0x24, 0x27, 0x30, 0x33, 0x37, 0x86, 0x87, 0x88, 0x9F, 0xA0, 0xFF}) {
-    SetUp();
+    set(REG_SP, kSupervisorStack);
+    set(REG_SR, SR_S);
     log_capture_begin();
     cop(n);
-    const std::string log = log_capture_end();
+    const std::string log = log_captured();
     char expected[64];
     std::snprintf(expected, sizeof expected, "cpu68_Coprocessor: Unknown command #%02X.", n);
     EXPECT_NE(log.find(expected), std::string::npos) << n << ": " << log;
     EXPECT_TRUE(raised(CPU68_ILLEGAL_INSTRUCTION)) << n;
     EXPECT_EQ(stacked_pc(), kCode + 3) << n;
-    TearDown();
   }
 }
 
@@ -34,7 +34,7 @@ TEST_F(Dispatcher, CopInUserModeIsAPrivilegeViolationAndReadsNoCommandByte) {
   set(REG_SR, 0);
   log_capture_begin();
   cop(0x24);
-  const std::string log = log_capture_end();
+  const std::string log = log_captured();
   EXPECT_TRUE(raised(CPU68_PRIVILEGE_VIOLATION));
   EXPECT_EQ(log.find("Unknown command"), std::string::npos);
   EXPECT_EQ(stacked_pc(), kCode + 2);

@@ -30,7 +30,7 @@ TEST_F(MonitorServices, MonitorRunsTheLineAtTheBufferAndKeepsItsOutputForReadTex
   cpu_MonitorSetSink([&](const std::vector<uint8_t>& b) { sunk.insert(sunk.end(), b.begin(), b.end()); });
   log_capture_begin();
   cop(0x00);
-  const std::string log = log_capture_end();
+  const std::string log = log_captured();
   EXPECT_NE(log.find("cpu68_COP_1A: Monitor Zeile = '3000.3001'"), std::string::npos) << log;
   EXPECT_NE(output().find("0000003000: 12 34"), std::string::npos) << output();
   EXPECT_TRUE(sunk.empty());
@@ -47,7 +47,7 @@ TEST_F(MonitorServices, TheLineEndsAtItsReturnOrAfter256Bytes) {
   line("");
   log_capture_begin();
   cop(0x00);
-  EXPECT_NE(log_capture_end().find("Monitor Zeile = ''"), std::string::npos);
+  EXPECT_NE(log_captured().find("Monitor Zeile = ''"), std::string::npos);
   std::string longline(300, ' ');
   longline[255] = '{';  // the last byte taken: an illegal character
   longline[256] = '}';  // not taken
@@ -168,7 +168,7 @@ TEST_F(MonitorServices, RegInfoShowsTheValueAt10AsPCAndKeepsTheRealOne) {
   put64(0x10, 0xABCDEF);
   log_capture_begin();
   cop(0x06);
-  const std::string log = log_capture_end();
+  const std::string log = log_captured();
   EXPECT_EQ(get(REG_PC), kCode + 3);
   const std::string out = output();
   EXPECT_NE(out.find("ABCDEF"), std::string::npos) << out;
