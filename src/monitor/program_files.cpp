@@ -33,17 +33,17 @@ std::string range_text(int64_t length, int64_t start, int64_t end) {
   return "' with " + std::to_string(length) + " Bytes from" + hexstringmin(start) + " to " + hexstringmin(end) + ".";
 }
 
-// Bytes one after another from the load address. Beyond the top of the
-// address space every later store fails as well: the first failure there is
-// logged by the memory routine and the rest are not tried.
+// Bytes one after another from the load address. A store outside the address
+// space fails with a log line; a run of them logs its first one only, so a big
+// file loaded at the wrong address does not flood the log.
 struct Stores {
   uint64_t At = 0;
-  bool Beyond = false;
+  bool Outside = false;
   void put(uint8_t byte) {
     int64_t address = static_cast<int64_t>(At++);
-    if (Beyond) return;
-    if (address < 0 || address > mmu_topVM) Beyond = true;
-    mmu_SetByte(address, byte, true);
+    bool outside = address < 0 || address > mmu_topVM;
+    if (!(outside && Outside)) mmu_SetByte(address, byte, true);
+    Outside = outside;
   }
 };
 

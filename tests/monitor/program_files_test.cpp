@@ -232,4 +232,14 @@ TEST_F(ProgramFiles, LoadsPastTheGuestsMemoryStoreWhatFits) {
   size_t first = log.find("Address not in virtual address range");
   EXPECT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find("Address not in virtual address range", first + 1), std::string::npos) << log;
+
+  // A start just below 2^64: the first byte falls outside, the next ones
+  // wrap around to address 0.
+  write("wrap.obj", "Filename: w\rStart   : FFFFFFFFFFFFFFFF\rEnd     : 0\rLength  : 0\rCPU     : 68QV64\r\r"
+                    "0: 11 22 33");
+  poke(0, {0, 0});
+  r = cpu_LoadBinary(path("wrap.obj"), -1, 6);
+  EXPECT_EQ(r.End, 1);
+  EXPECT_EQ(peek(0), 0x22);
+  EXPECT_EQ(peek(1), 0x33);
 }
