@@ -16,10 +16,6 @@ namespace {
 
 const cpu_LoadResult kFailed{};
 
-// Files are read in pieces of this size, so a load needs little more memory
-// than the guest bytes it stores.
-constexpr size_t kPiece = size_t(1) << 20;
-
 // "Start   :" must begin at one of the first 511 characters.
 constexpr size_t kBinHexProbe = 511 + 9;
 
@@ -152,7 +148,7 @@ cpu_LoadResult cpu_LoadBinary(const std::string& path, int64_t address, uint8_t)
   int64_t rawLoad = address >= 0 ? address : 0x1000;
   Stores raw{static_cast<uint64_t>(rawLoad)};
   uint64_t count = 0;
-  bool read = getpiecesfromfile(path, kPiece, [&](const uint8_t* bytes, size_t n) {
+  bool read = getpiecesfromfile(path, cpu_LoadPieceSize, [&](const uint8_t* bytes, size_t n) {
     if (kind == Kind::Unknown) {
       // The first piece holds the whole probe unless the file is shorter.
       std::string_view probe(reinterpret_cast<const char*>(bytes), std::min(n, kBinHexProbe));

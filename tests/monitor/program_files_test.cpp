@@ -159,14 +159,12 @@ TEST_F(ProgramFiles, LargeBinHexIsWrittenInPiecesAndReadsBack) {
 
 namespace {
 
-constexpr size_t kPiece = size_t(1) << 20;  // the loader's piece size
-
-// Text that continues with tail from offset kPiece - split on, so that the
-// first split characters of tail end the first piece and the rest begin the
-// next; filler is repeated to get there.
+// Text whose tail starts split characters before the end of the loader's
+// first piece, so that the rest of tail begins the next piece; filler is
+// repeated to get there.
 std::string across_pieces(const std::string& head, char filler, const std::string& tail, size_t split) {
   std::string s = head;
-  s.append(kPiece - split - head.size(), filler);
+  s.append(cpu_LoadPieceSize - split - head.size(), filler);
   return s + tail;
 }
 
@@ -207,12 +205,13 @@ TEST_F(ProgramFiles, LoadsInPiecesStoreWhatTheWholeFileWould) {
   }
 
   // A raw file of more than one piece lands byte after byte.
-  std::string raw(kPiece + 3, '\0');
+  std::string raw(cpu_LoadPieceSize + 3, '\0');
   for (size_t k = 0; k < raw.size(); ++k) raw[k] = char(k * 7 + k / 251);
   write("raw.bin", raw);
   cpu_LoadResult r = cpu_LoadBinary(path("raw.bin"), 0x10000, 6);
   EXPECT_EQ(r.End, 0x10000 + int64_t(raw.size()) - 1);
-  for (size_t k : {size_t(0), kPiece - 1, kPiece, kPiece + 2}) EXPECT_EQ(peek(0x10000 + int64_t(k)), uint8_t(raw[k])) << k;
+  for (size_t k : {size_t(0), cpu_LoadPieceSize - 1, cpu_LoadPieceSize, cpu_LoadPieceSize + 2})
+    EXPECT_EQ(peek(0x10000 + int64_t(k)), uint8_t(raw[k])) << k;
 }
 
 TEST_F(ProgramFiles, LoadsPastTheGuestsMemoryStoreWhatFits) {
