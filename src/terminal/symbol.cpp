@@ -151,19 +151,16 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t column,
   int64_t cell = t_CellOffset(w, column, line);
   bool deferrable = code >= f.Start && code <= f.End && f.Format == 2 && cell >= 0 && t_GlyphDrawable(w, code);
   // In a burst the glyph waits: the cell's code and colour are all it needs later.
-  if (deferrable && t_DeferCell(window, cell)) {
-    t_memory[w.TextMemoryStart + cell] = code;
-    t_memory[t_ColourPlane(w) + cell] = uint8_t(paper | ink << 4);
-    return;
-  }
-  t_DeferFlush(window);  // whatever waits goes first, as it was printed first
-  if (code >= f.Start && code <= f.End) {
-    if (f.Format == 2) {
-      t_DrawGlyph(w, code, ink, paper, column, line);
-    } else if (f.Format == 0 || f.Format == 100 || f.Format == 102) {
-      logline("t_PrintSymbol", "Font format must be uncompressed grey for text-printing.");
-    } else {
-      logline("t_PrintSymbol", "Illegal font format.");
+  if (!deferrable || !t_DeferCell(window, cell)) {
+    t_DeferFlush(window);  // whatever waits goes first, as it was printed first
+    if (code >= f.Start && code <= f.End) {
+      if (f.Format == 2) {
+        t_DrawGlyph(w, code, ink, paper, column, line);
+      } else if (f.Format == 0 || f.Format == 100 || f.Format == 102) {
+        logline("t_PrintSymbol", "Font format must be uncompressed grey for text-printing.");
+      } else {
+        logline("t_PrintSymbol", "Illegal font format.");
+      }
     }
   }
   if (cell < 0) return;
