@@ -51,6 +51,7 @@ void cpu68_InitCoprocessor() {
   table = {};
   cop_InstallMonitorServices();
   cop_InstallSlotServices();
+  cop_InstallFileServices();
   cpu68_CoprocessorDispatcher = cpu68_Coprocessor;
 }
 

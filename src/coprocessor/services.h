@@ -7,3 +7,5 @@
 void cop_InstallMonitorServices();
 // 33..35 and 49..50: the character slot devices.
 void cop_InstallSlotServices();
+// 128..158: the guest file system (the dialogs 134..136 excepted).
+void cop_InstallFileServices();

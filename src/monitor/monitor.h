@@ -47,7 +47,7 @@ void cpu_MonitorReset();
 using cpu_MonitorSinkRoutine = std::function<void(const std::vector<uint8_t>&)>;
 void cpu_MonitorSetSink(cpu_MonitorSinkRoutine sink);
 inline constexpr size_t cpu_MonitorOutputLimit = 4 << 20;
-inline constexpr size_t cpu_MonitorFlushSize = 4 << 10;
+inline constexpr size_t cpu_MonitorFlushSize = 64 << 10;
 
 // The user's "Stop": ends a long dump, listing, move, verify or search at the
 // next row. Cleared at the start of every line; safe from any thread.

@@ -8,6 +8,8 @@
 #include "cpu/core_threads.h"
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
+#include "filesystem/file_table.h"
+#include "filesystem/library.h"
 #include "memory/mmu.h"
 #include "monitor/monitor.h"
 #include "monitor/program_files.h"
@@ -85,6 +87,8 @@ void cpu65_EndOfInput() {
 bool cpu65_Init(bool loadRom) {
   cpu68_Shutdown();
   cpu_MonitorOutput.clear();
+  f_ResetFileTable();
+  f_SetupLibraryPath(host().ResourceFolder());
   if (!p_PrinterThreadRunning.load(std::memory_order_relaxed)) p_StartPrinterThread();
   mmu_Init(6, 16);
 

@@ -35,7 +35,7 @@ cpu65_Options cpu65_ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--help" || a == "-h") {
       o.Help = true;
     } else if (value("--resources", o.Resources) || value("--log", o.LogFile) ||
-               value("--printer", o.PrinterFile)) {
+               value("--printer", o.PrinterFile) || value("--library", o.Library)) {
       if (!o.Error.empty()) return o;
     } else {
       o.Error = "unknown option: " + a;
@@ -64,6 +64,9 @@ std::string cpu65_Usage() {
          "  --resources DIR   where the ROM image and the fonts are (default: the\n"
          "                    variable QV64_RESOURCES, the build's resources/ folder,\n"
          "                    then the installed share/qv64)\n"
+         "  --library DIR     the folder guest programs keep their files in (default:\n"
+         "                    the user's copy of the shipped library, in\n"
+         "                    $XDG_DATA_HOME/qv64/ZolBasicLibrary)\n"
          "  --log FILE        write the log to FILE (default: standard error, except\n"
          "                    when the window is drawn in the same terminal)\n"
          "  --printer FILE    write what the guest prints to the virtual printer to\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "filesystem/library.h"
 #include "host/headless/headless.h"
 #include "host/qt/desktop.h"
 #include "printer/printer.h"
@@ -53,6 +54,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qv64: %s\n", resources.Error.c_str());
     return 2;
   }
+  cpu65_ResourceChoice library = cpu65_FindLibrary(options.Library);
+  if (!library.Error.empty()) {
+    std::fprintf(stderr, "qv64: %s\n", library.Error.c_str());
+    return 2;
+  }
+  f_SetLibraryFolder(library.Folder);
   if (resources.Folder.empty()) logline("qv64", "No resource folder found: no ROM image and no fonts");
 
   if (desktop) return qt_RunDesktop(argc, argv, {MainProgram, resources.Folder, executable, options.Documents});

@@ -53,3 +53,9 @@ cpu65_ResourceChoice cpu65_FindResources(const std::string& optionName, const st
     if (is_folder(c)) return {with_slash(c), ""};
   return {"", ""};
 }
+
+cpu65_ResourceChoice cpu65_FindLibrary(const std::string& optionName) {
+  if (optionName.empty()) return {"", ""};
+  if (!is_folder(optionName)) return {"", "the library folder \u201E" + optionName + "\u201C does not exist"};
+  return {with_slash(fs::absolute(optionName)), ""};
+}

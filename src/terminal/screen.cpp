@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "memory/mmu.h"
+#include "terminal/deferred.h"
 #include "terminal/events.h"
 #include "terminal/keys.h"
 #include "terminal/output.h"
@@ -113,6 +114,7 @@ t_Pause t_PauseCheck(int64_t code, bool wait) {
   if (!t_NewestEvent(t_Queue::Key, newest) || newest.Value != code) return {false, 0};
   t_ClearQueue(t_Queue::Key);
   if (!wait) return {true, 0};
+  t_DeferFlushAll();  // the user looks at the window while it pauses
   size_t keys = t_QueueLength(t_Queue::Key), menus = t_MenuQueueLength();
   while (t_QueueLength(t_Queue::Key) == keys && t_MenuQueueLength() == menus)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

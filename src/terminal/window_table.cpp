@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "memory/mmu.h"
+#include "terminal/deferred.h"
 #include "terminal/events.h"
 #include "terminal/host_windows.h"
 #include "terminal/keys.h"
@@ -48,6 +49,7 @@ void t_ResetTerminal() {
   if (uint8_t* m = mmu_CreateTerminalMemory()) std::memset(m, 0xFF, MMU_TERMINAL_SIZE);
   t_ResetEvents();
   t_ResetKeyHooks();
+  t_ResetDeferred();
 }
 
 double t_AbsoluteTime() {

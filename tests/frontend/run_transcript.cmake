@@ -3,7 +3,8 @@
 # milliseconds are replaced by placeholders before comparing, and so is the
 # version in the ROM's banner.
 include(${CMAKE_CURRENT_LIST_DIR}/batch_run.cmake)
-qv64_run_batch(${SCRIPT} --screen)
+# EXTRA: further options (a list), for runners that include this one.
+qv64_run_batch(${SCRIPT} --screen ${EXTRA})
 string(REGEX REPLACE "[0-9.]+,[0-9] MIPS, ([0-9.]+) instructions, [0-9.]+ ms\\."
        "<rate> MIPS, \\1 instructions, <ms> ms." out "${out}")
 string(REPLACE "qv64 ${VERSION}" "qv64 <version>" out "${out}")

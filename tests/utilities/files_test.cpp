@@ -85,6 +85,39 @@ TEST_F(HostFiles, ReadFailuresLogOnceWithTheirOwnName) {
   EXPECT_GE(filesize(dir), 0);  // folders have a size too
 }
 
+TEST_F(HostFiles, PiecesCoverTheFileAndStopWhenAsked) {
+  std::vector<std::uint8_t> bytes(10);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i);
+  ASSERT_EQ(setbinarytofile(at("ten"), bytes), 0);
+  ASSERT_EQ(setbinarytofile(at("empty"), {}), 0);
+  struct Case {
+    std::string name;
+    std::size_t piece, stop_after;  // stop_after: pieces taken before take says stop
+    std::vector<std::size_t> sizes;
+  };
+  const Case cases[] = {{"ten", 4, 99, {4, 4, 2}}, {"ten", 5, 99, {5, 5}}, {"ten", 64, 99, {10}},
+                        {"ten", 3, 2, {3, 3}},     {"empty", 4, 99, {}}};
+  for (const Case& c : cases) {
+    std::vector<std::size_t> sizes;
+    std::vector<std::uint8_t> got;
+    log_capture_begin();
+    EXPECT_TRUE(getpiecesfromfile(at(c.name), c.piece, [&](const std::uint8_t* p, std::size_t n) {
+      sizes.push_back(n);
+      got.insert(got.end(), p, p + n);
+      return sizes.size() < c.stop_after;
+    }));
+    EXPECT_EQ(log_capture_end(), "");
+    EXPECT_EQ(sizes, c.sizes) << c.name << " in pieces of " << c.piece;
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin())) << c.name;
+  }
+  log_capture_begin();
+  EXPECT_FALSE(getpiecesfromfile(at("missing"), 4, [](const std::uint8_t*, std::size_t) { return true; }));
+  EXPECT_FALSE(getpiecesfromfile(dir, 4, [](const std::uint8_t*, std::size_t) { return true; }));
+  EXPECT_EQ(log_capture_end(),
+            "getpiecesfromfile: Error #No such file or directory\n"
+            "getpiecesfromfile: Error #Is a directory\n");
+}
+
 TEST_F(HostFiles, StringFallsBackToMacRoman) {
   // "Ä€ß" and a curly quote in Mac OS Roman: 0x80, 0xDB, 0xA7, 0xD2 are not UTF-8.
   ASSERT_EQ(setbinarytofile(at("roman"), {'A', 0x80, 0xDB, 0xA7, 0xD2, 0xF0, '\r'}), 0);
