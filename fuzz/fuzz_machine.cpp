@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "assembler/assembler_state.h"
@@ -10,6 +13,8 @@
 #include "coprocessor/commands.h"
 #include "coprocessor/names.h"
 #include "cpu/cpu.h"
+#include "filesystem/file_table.h"
+#include "filesystem/guest_strings.h"
 #include "host/headless/headless.h"
 #include "host/standard_output.h"
 #include "memory/mmu.h"
@@ -46,7 +51,45 @@ HeadlessHost& headless() {
   return host;
 }
 
+// FSSetPrefix as the guest sees it, without leaving the sandbox.
+int64_t set_prefix_in_sandbox(int) {
+  f_GetGuestString(f_GetPointer(0));
+  f_SetError(0);
+  return 1;
+}
+
+void fill_sandbox() {
+  namespace fs = std::filesystem;
+  const fs::path dir = fuzz_Sandbox();
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(dir, ignored)) {
+    // Locked files lose their lock first, so that they can go.
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(entry.path(), ignored);
+  }
+  std::ofstream(dir / "text") << "hello\rworld\r";
+  std::ofstream(dir / "rom.obj") << "Filename: rom.obj\rStart   : 00001000\rEnd     : 00001003\r"
+                                    "Length  : 00000004\rCPU     : 68QV64\r\r00001000: 01 02 01 02\r";
+  fs::create_directory(dir / "sub", ignored);
+}
+
 }  // namespace
+
+const std::string& fuzz_Sandbox() {
+  // Never freed: the exit handler that removes the folder runs after the
+  // destructors of function statics.
+  static const std::string* dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qv64-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    auto* made = new std::string(pattern + "/");
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*dir, ignored);
+    });
+    return made;
+  }();
+  return *dir;
+}
 
 void fuzz_InitMachine() {
   static bool done = false;
@@ -80,7 +123,12 @@ void fuzz_FreshMachine(bool coprocessor) {
     headless().SetPasteboardText("");
     host_SetStandardOutput([](std::string_view) {});
     p_ResetPrinter();
+    f_Reset();
+    fill_sandbox();
     cpu68_InitCoprocessor();
+    FSPrefix = fuzz_Sandbox();
+    const cop_Command prefix[] = {{0x82, set_prefix_in_sandbox, nullptr}};
+    cop_AddCommands(prefix);
   } else {
     cpu68_NameCoprocessorCommands();
   }

@@ -17,6 +17,13 @@ void fuzz_InitMachine();
 // also the coprocessor's table and a headless host for its services.
 void fuzz_FreshMachine(bool coprocessor = false);
 
+// The folder the file services work in, ending in "/": made once per process
+// in the temporary folder and filled afresh for each input with a text file
+// "text", a program file "rom.obj" and an empty folder "sub". With the
+// coprocessor installed, FSPrefix points there and FSSetPrefix only reads
+// its string, so no guest name can reach a file outside it.
+const std::string& fuzz_Sandbox();
+
 // The watchdog stops what runs after budget_ms: it clears R of every core
 // and asks the monitor to stop. Armed for one input, disarmed after it.
 void fuzz_Arm(int budget_ms);
