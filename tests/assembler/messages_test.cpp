@@ -31,6 +31,9 @@ TEST_F(AssemblerMessages, EveryFailureHasItsMessage) {
       {"SETBLK R1,(R2)", "*** missing third argument"},
       {"MOVE.Q R1,R2", "*** illegal argument length"},
       {"CLR. R1", "*** illegal argument length"},
+      {"POP.", "*** illegal argument length"},  // the size suffix without its letter
+      {"POPM.", "*** illegal argument length"},
+      {"DEC.", "*** illegal argument length"},
       {"DIVS.Z R1,R2", "*** illegal argument length"},
       {"SETEQ.W (R1)", "*** illegal argument length"},
       {"BRA.Q 1000", "*** illegal argument length"},
