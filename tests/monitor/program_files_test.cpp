@@ -242,3 +242,31 @@ TEST_F(ProgramFiles, LoadsPastTheGuestsMemoryStoreWhatFits) {
   EXPECT_EQ(peek(0), 0x22);
   EXPECT_EQ(peek(1), 0x33);
 }
+
+// Bytes already read load as the same file would: both formats, and the
+// failures with the same log line.
+TEST_F(ProgramFiles, BytesLoadAsTheFileDoes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t start, end;
+  };
+  const Case cases[] = {{"t.obj", kTwentyBytes, 0x1000, 0x1013},
+                        {"r.bin", std::string("\x01\x02\x03", 3), 0x1000, 0x1002},
+                        {"empty.bin", "", -1, -1},
+                        {"short.obj", "Filename: x\rStart   : 1\r", -1, -1}};
+  for (const Case& c : cases) {
+    write(c.name, c.bytes);
+    size_t logged = log_captured().size();
+    cpu_LoadResult fromFile = cpu_LoadBinary(path(c.name), -1, 6);
+    const std::string fileLog = log_captured().substr(logged);
+    logged = log_captured().size();
+    cpu_LoadResult fromBytes = cpu_LoadProgramBytes(c.name, std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()), -1);
+    EXPECT_EQ(log_captured().substr(logged), fileLog) << c.name;
+    EXPECT_EQ(fromBytes.Name, fromFile.Name) << c.name;
+    EXPECT_EQ(fromBytes.Start, c.start) << c.name;
+    EXPECT_EQ(fromBytes.End, c.end) << c.name;
+    EXPECT_EQ(fromFile.End, c.end) << c.name;
+  }
+  EXPECT_EQ(peek(0x1013), 0x13);
+}
