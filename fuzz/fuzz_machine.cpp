@@ -58,6 +58,16 @@ int64_t set_prefix_in_sandbox(int) {
   return 1;
 }
 
+// FSBinSave may write a program file of up to 4 GB (as BinHex text, three
+// times that): a guest's right, but no input should take minutes. The range
+// is cut to 64 KB before the real service runs.
+cop_Service bin_save = nullptr;
+int64_t bin_save_capped(int core) {
+  const uint64_t start = static_cast<uint64_t>(f_GetPointer(8)), end = static_cast<uint64_t>(f_GetPointer(16));
+  if (end >= start && end - start > 0xFFFF) mmu_SetExtended(16, start + 0xFFFF, true);
+  return bin_save(core);
+}
+
 void fill_sandbox() {
   namespace fs = std::filesystem;
   const fs::path dir = fuzz_Sandbox();
@@ -127,8 +137,11 @@ void fuzz_FreshMachine(bool coprocessor) {
     fill_sandbox();
     cpu68_InitCoprocessor();
     FSPrefix = fuzz_Sandbox();
-    const cop_Command prefix[] = {{0x82, set_prefix_in_sandbox, nullptr}};
-    cop_AddCommands(prefix);
+    const cop_Command* save = cop_FindCommand(0x9D);
+    bin_save = save->Service;
+    const cop_Command sandboxed[] = {{0x82, set_prefix_in_sandbox, nullptr},
+                                     {0x9D, bin_save_capped, save->Pattern}};
+    cop_AddCommands(sandboxed);
   } else {
     cpu68_NameCoprocessorCommands();
   }

@@ -21,7 +21,8 @@ void fuzz_FreshMachine(bool coprocessor = false);
 // in the temporary folder and filled afresh for each input with a text file
 // "text", a program file "rom.obj" and an empty folder "sub". With the
 // coprocessor installed, FSPrefix points there and FSSetPrefix only reads
-// its string, so no guest name can reach a file outside it.
+// its string, so no guest name can reach a file outside it; FSBinSave saves
+// at most 64 KB.
 const std::string& fuzz_Sandbox();
 
 // The watchdog stops what runs after budget_ms: it clears R of every core
