@@ -8,4 +8,4 @@ void op_cop() { cpu68_CoprocessorDispatcher(0); }
 
 }  // namespace
 
-void cpu68_InstallCoprocessor(cpu68_Handler* table) { table[0x101] = op_cop; }
+const cpu68_Binding cpu68_BindCop{"COP", {op_cop}};
