@@ -6,6 +6,7 @@
 #include "assembler/asm_operand.h"
 #include "assembler/assembler_state.h"
 #include "assembler/hex_digits.h"
+#include "cpu/opcode_map.h"
 #include "memory/mmu.h"
 #include "utilities/log.h"
 
@@ -248,13 +249,13 @@ std::string cpu68_AsmConstant(const std::string& text, int n, int64_t largest) {
 
 std::string cpu68_AsmFPMoveM(const std::string& text, int n) {
   const std::string t = cpu68_AsmCollapse(text);
-  putByte(0, 0x01);
+  putByte(0, CPU68_EXTENDED_PREFIX);
   putByte(1, static_cast<uint64_t>(n));
   const size_t comma = cpu68_AsmFindComma(t);
   if (comma == 0) return asm_msg::MissingSecond;
   const std::string first = before(t, comma);
   const std::string second = after(t, comma);
-  if (n == 0x82) {
+  if (cpu68_Opcode(0x100 + n).Operands[0].Field == cpu68_Field::FPRegisterList) {
     const int64_t mask = cpu68_AsmFPRegList(first);
     if (mask < 0) return asm_msg::IllegalFPRegisterList;
     putWord(2, static_cast<uint64_t>(mask));

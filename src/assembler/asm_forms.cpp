@@ -39,8 +39,7 @@ std::string linkMessage(const std::string& registers, int64_t offset) {
 
 std::string cpu68_AsmLink(const std::string& text) {
   const int64_t at = static_cast<int64_t>(cpu_Monitor_SetAdr);
-  mmu_SetByte(at, 0x01, true);
-  mmu_SetByte(at + 1, 0x05, true);
+  cpu68_AsmPutCommand(*cpu68_AsmMapRow("LINK", 0));
   const std::string t = cpu68_AsmCollapse(text);
   const size_t comma = cpu68_AsmFindComma(t);
   if (comma == 0) return asm_msg::MissingSecond;
@@ -52,9 +51,7 @@ std::string cpu68_AsmLink(const std::string& text) {
 }
 
 std::string cpu68_AsmUnlink(const std::string& text) {
-  const int64_t at = static_cast<int64_t>(cpu_Monitor_SetAdr);
-  mmu_SetByte(at, 0x01, true);
-  mmu_SetByte(at + 1, 0x06, true);
+  cpu68_AsmPutCommand(*cpu68_AsmMapRow("UNLINK", 0));
   return linkMessage(cpu68_AsmCollapse(text), 2);
 }
 
@@ -79,9 +76,11 @@ std::string cpu68_AsmFloating(const std::string& line) {
   if (best == nullptr) return asm_msg::UnknownFloatingPoint;
 
   const std::string text = cpu68_AsmCollapse(line.substr(best->Name.size()));
-  if (best->Name == "FPMOVEM") return cpu68_AsmFPMoveM(text, text.find(">,") != std::string::npos ? 0x82 : 0x83);
-  if (best->Name == "FPPOPM") return cpu68_AsmFPMoveM("(SP)+," + text, 0x83);
-  if (best->Name == "FPPUSHM") return cpu68_AsmFPMoveM(text + ",-(SP)", 0x82);
+  // The low byte of FPMOVEM with the list first (to memory) or last.
+  auto fpmovem = [](bool toMemory) { return cpu68_AsmMapRow("FPMOVEM", 0, toMemory ? 1 : 0)->Command & 0xFF; };
+  if (best->Name == "FPMOVEM") return cpu68_AsmFPMoveM(text, fpmovem(text.find(">,") != std::string::npos));
+  if (best->Name == "FPPOPM") return cpu68_AsmFPMoveM("(SP)+," + text, fpmovem(false));
+  if (best->Name == "FPPUSHM") return cpu68_AsmFPMoveM(text + ",-(SP)", fpmovem(true));
   if (best->Name == "FPSQR") {
     if (cpu68_AsmFindComma(text) != 0) return asm_msg::TooMuchParameter;
     return cpu68_AsmEncodeRow(*cpu68_AsmMapRow("FPMUL", 0), text + "," + text, false);

@@ -44,16 +44,22 @@ int64_t largestConstant(cpu68_Field field) {
 
 }  // namespace
 
+int cpu68_AsmPutCommand(const cpu68_OpcodeInfo& row) {
+  const int64_t at = static_cast<int64_t>(cpu_Monitor_SetAdr);
+  if (row.Command < 0x100) {
+    mmu_SetByte(at, row.Command, true);
+    return 1;
+  }
+  mmu_SetByte(at, CPU68_EXTENDED_PREFIX, true);
+  mmu_SetByte(at + 1, row.Command & 0xFF, true);
+  return 2;
+}
+
 std::string cpu68_AsmEncodeRow(const cpu68_OpcodeInfo& row, const std::string& text, bool extraSr) {
   const int n = row.Command & 0xFF;
   const bool extended = row.Command >= 0x100;
   if (row.Encoder == cpu68_Encoder::Bytes) {
-    if (extended) {
-      mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr), 0x01, true);
-      mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr) + 1, static_cast<uint64_t>(n), true);
-    } else {
-      mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr), static_cast<uint64_t>(n), true);
-    }
+    cpu68_AsmPutCommand(row);
     return "";
   }
   if (row.Encoder == cpu68_Encoder::FPMoveM) return cpu68_AsmFPMoveM(text, n);
@@ -68,7 +74,7 @@ std::string cpu68_AsmEncodeRow(const cpu68_OpcodeInfo& row, const std::string& t
 
   // An extended command: the prefix first, the encoder writes the second byte.
   if (extended) {
-    mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr), 0x01, true);
+    mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr), CPU68_EXTENDED_PREFIX, true);
     ++cpu_Monitor_SetAdr;
   }
   std::string message;

@@ -203,7 +203,7 @@ void cpu68_DisasmInstruction() {
     return;
   }
   int command = commandByte;
-  if (commandByte == 0x01) command = 0x100 + static_cast<int>(cpu68_DisasmFetch(1));
+  if (commandByte == CPU68_EXTENDED_PREFIX) command = 0x100 + static_cast<int>(cpu68_DisasmFetch(1));
   const cpu68_OpcodeInfo& row = cpu68_Opcode(command);
   if (row.Presence == cpu68_Presence::None || row.Mnemonic[0] == 0) {
     cpu68_DisasmText = "???";

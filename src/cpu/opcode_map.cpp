@@ -80,7 +80,7 @@ constexpr std::array<cpu68_OpcodeInfo, 512> build() {
   b.set(0xC0, "JMP", 'X', Fam::Subroutine, E::OneParam, {C(SIZE_X)}, &cpu68_BindJmp);
 
   // 0x01 is the prefix of the extended commands: no mnemonic of its own.
-  b.set(0x01, "", 0, Fam::Control, E::None, {}, &cpu68_BindExtended).FixedLength = 0;
+  b.set(CPU68_EXTENDED_PREFIX, "", 0, Fam::Control, E::None, {}, &cpu68_BindExtended).FixedLength = 0;
   b.set(0x41, "PEA", 'X', Fam::None, E::None, {C(SIZE_X)}, nullptr, P::PrintedOnly).ExplicitIllegal = true;
   b.set(0x81, "BSWAP", 'L', Fam::Move, E::OneParam, {D(SIZE_L)}, &cpu68_BindBswap);
   b.set(0xC1, "BSWAP", 'X', Fam::Move, E::OneParam, {D(SIZE_X)}, &cpu68_BindBswap);

@@ -21,6 +21,9 @@ struct cpu68_Binding;
 // Operand size codes: bits 7..6 of a command byte, times 64.
 enum : uint8_t { SIZE_B = 0, SIZE_W = 64, SIZE_L = 128, SIZE_X = 192 };
 
+// The command byte before the low byte of an extended command (0x100..0x1FF).
+inline constexpr int CPU68_EXTENDED_PREFIX = 0x01;
+
 // Bytes of a size code: 1, 2, 4, 8.
 constexpr int cpu68_SizeBytes(int sizeCode) { return 1 << ((sizeCode >> 6) & 3); }
 // The suffix letter of a size code: 'B', 'W', 'L', 'X'.
