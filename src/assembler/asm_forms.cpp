@@ -1,7 +1,6 @@
 #include "assembler/asm_forms.h"
 
 #include <string>
-#include <vector>
 
 #include "assembler/asm_encoders.h"
 #include "assembler/asm_map_rows.h"
@@ -14,7 +13,6 @@
 
 namespace {
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 // The register byte of LINK and UNLINK at offset: "Rs,Rf", or "Rf" for both.
 std::string linkMessage(const std::string& registers, int64_t offset) {
@@ -53,39 +51,6 @@ std::string cpu68_AsmLink(const std::string& text) {
 std::string cpu68_AsmUnlink(const std::string& text) {
   cpu68_AsmPutCommand(*cpu68_AsmMapRow("UNLINK", 0));
   return linkMessage(cpu68_AsmCollapse(text), 2);
-}
-
-// The floating-point group. Among the names that begin the line the longest
-// wins, so FPSINH is never read as FPSIN with an operand "H ...".
-std::string cpu68_AsmFloating(const std::string& line) {
-  struct Candidate {
-    std::string Name;
-    const cpu68_OpcodeInfo* Row;
-  };
-  std::vector<Candidate> names;
-  for (const cpu68_OpcodeInfo& row : cpu68_OpcodeMap)
-    if (row.Family == cpu68_Family::FloatingPoint && row.Presence != cpu68_Presence::None)
-      names.push_back({row.Mnemonic, &row});
-  names.push_back({"FPSQR", nullptr});
-  names.push_back({"FPPUSHM", nullptr});
-  names.push_back({"FPPOPM", nullptr});
-
-  const Candidate* best = nullptr;
-  for (const Candidate& c : names)
-    if (startsWith(line, c.Name) && (best == nullptr || c.Name.size() > best->Name.size())) best = &c;
-  if (best == nullptr) return asm_msg::UnknownFloatingPoint;
-
-  const std::string text = cpu68_AsmCollapse(line.substr(best->Name.size()));
-  // The low byte of FPMOVEM with the list first (to memory) or last.
-  auto fpmovem = [](bool toMemory) { return cpu68_AsmMapRow("FPMOVEM", 0, toMemory ? 1 : 0)->Command & 0xFF; };
-  if (best->Name == "FPMOVEM") return cpu68_AsmFPMoveM(text, fpmovem(text.find(">,") != std::string::npos));
-  if (best->Name == "FPPOPM") return cpu68_AsmFPMoveM("(SP)+," + text, fpmovem(false));
-  if (best->Name == "FPPUSHM") return cpu68_AsmFPMoveM(text + ",-(SP)", fpmovem(true));
-  if (best->Name == "FPSQR") {
-    if (cpu68_AsmFindComma(text) != 0) return asm_msg::TooMuchParameter;
-    return cpu68_AsmEncodeRow(*cpu68_AsmMapRow("FPMUL", 0), text + "," + text, false);
-  }
-  return cpu68_AsmEncodeRow(*best->Row, text, false);
 }
 
 std::string cpu68_AsmCop(const std::string& text) {

@@ -1,12 +1,14 @@
 // Instruction decoding and the line layout of the disassembler. The operand
 // fields of every command come from the opcode map; this file adds only the
-// texts the map does not hold: aliases, branch targets and the register bytes.
+// texts the map does not hold: branch targets and the register bytes; the
+// aliases come from their own table (assembler/asm_aliases.h).
 #include "assembler/disassembler.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "assembler/asm_aliases.h"
 #include "assembler/hex_digits.h"
 #include "coprocessor/names.h"
 #include "cpu/opcode_map.h"
@@ -146,43 +148,19 @@ void decodeRow(const cpu68_OpcodeInfo& row, int commandByte) {
 
   std::vector<std::string> ops = decodeOperands(row);
   const std::string name = withSuffix(row.Mnemonic, row.Suffix);
-  const char suffix = row.Suffix;
-  auto alias = [&](const char* mnemonic, std::vector<std::string> operands) {
-    emit(withSuffix(mnemonic, suffix), operands);
-  };
 
-  if (named(row, "LEA") && ops[1] == "-(SP)") return alias("PEA", {ops[0]});
-  if ((named(row, "ADD") || named(row, "SUB")) && ops[0] == "#1")
-    return alias(named(row, "ADD") ? "INC" : "DEC", {ops[1]});
-  if (named(row, "BITSET") || named(row, "BITCLR")) {
-    if (ops[1] == "SR" && ops[2] == "SR") {
-      static const char* const bits[4] = {"#0", "#1", "#1F", "#18"};
-      static const char* const letters = "CVSE";
-      for (int i = 0; i < 4; ++i)
-        if (ops[0] == bits[i]) return emit(std::string(named(row, "BITSET") ? "SET" : "CLR") + letters[i], {});
-    }
-  }
-  if ((named(row, "DIVS") || named(row, "DIVU")) && ops[1] == ops[2])
-    return alias(named(row, "DIVS") ? "MODS" : "MODU", {ops[0], ops[1]});
-  if (named(row, "MOVE")) {
-    if (ops[0] == "(SP)+") return alias("POP", {ops[1]});
-    if (ops[0] == "(RD)+") return alias("POPD", {ops[1]});
-    if (ops[1] == "-(SP)") return alias("PUSH", {ops[0]});
-    if (ops[1] == "-(RD)") return alias("PUSHD", {ops[0]});
-  }
   if (named(row, "MOVEM") || named(row, "FPMOVEM")) {
-    const bool toMemory = row.Operands[0].Field != cpu68_Field::Control;
-    const bool fp = named(row, "FPMOVEM");
-    if (toMemory) {
-      const char* tag = fp ? "83" : "14";
+    if (row.Operands[0].Field != cpu68_Field::Control) {
+      const char* tag = named(row, "FPMOVEM") ? "83" : "14";
       logline(tag, "param1 = " + ops[0]);
       logline(tag, "param2 = " + ops[1]);
-      if (ops[1] == "-(SP)") return alias(fp ? "FPPUSHM" : "PUSHM", {ops[0]});
-    } else if (ops[0] == "(SP)+") {
-      return alias(fp ? "FPPOPM" : "POPM", {ops[1]});
     }
   }
-  if (named(row, "FPMUL") && ops[0] == ops[1]) return alias("FPSQR", {ops[0]});
+  if (const cpu68_Alias* alias = cpu68_AliasBackwards(row.Mnemonic, ops)) {
+    // SETC and its kin stand for a whole instruction and print no suffix.
+    const char suffix = alias->Rewrite == cpu68_AliasRewrite::Fixed ? 0 : row.Suffix;
+    return emit(withSuffix(alias->Alias, suffix), ops);
+  }
   if (row.Encoder == cpu68_Encoder::TwoOptParam && ops[0] == ops[1]) return emit(name, {ops[0]});
 
   // An optional third operand that discards the result is left out.
