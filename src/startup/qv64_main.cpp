@@ -12,7 +12,6 @@
 #include "startup/options.h"
 #include "startup/resource_lookup.h"
 #include "utilities/log.h"
-#include "utilities/qvtools.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -53,7 +52,6 @@ int main(int argc, char** argv) {
   if (!options.Documents.empty())
     logline("qv64", "Documents are opened on the desktop only; ignoring " + std::to_string(options.Documents.size()));
 
-  initqvtools();
   static HeadlessHost host;
   host.SetResourceFolder(resources.Folder);
   host.SetApplicationPath(executable);

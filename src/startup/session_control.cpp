@@ -10,6 +10,7 @@
 #include "cpu/cpu.h"
 #include "monitor/monitor.h"
 #include "startup/front_ends.h"
+#include "startup/launch.h"
 #include "startup/main_program.h"
 #include "terminal/events.h"
 #include "utilities/log.h"
@@ -50,13 +51,10 @@ void cpu65_HandleSignals(void (*cleanup)()) {
 }
 
 void cpu65_StartSession(std::atomic<bool>& done) {
-  // The program thread gets the large stack that deep guest services may need.
-  startprocess(
-      [&done] {
-        cpu65_MonitorSession();
-        done.store(true, std::memory_order_release);
-      },
-      0x40000000);
+  startup_Launch([&done] {
+    cpu65_MonitorSession();
+    done.store(true, std::memory_order_release);
+  });
 }
 
 void cpu65_Exit(int status) {
