@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "printer/text_windows.h"
+#include "host/text_windows.h"
 #include "utilities/hoststrings.h"
 #include "utilities/log.h"
 #include "utilities/threads.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "printer/text_windows.h"
+#include "host/text_windows.h"
 
 class FakeTextWindows final : public p_TextWindows {
  public:

@@ -11,8 +11,8 @@
 #include "host/host.h"
 #include "host/qt/text_window.h"
 #include "host/qt/views.h"
-#include "printer/text_windows.h"
-#include "startup/shell/shell_host.h"
+#include "host/shell_host.h"
+#include "host/text_windows.h"
 
 class QtHost final : public Host, public p_TextWindows, public shell_Host {
  public:

@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "host/host.h"
+#include "host/shell_host.h"
+#include "host/text_windows.h"
 #include "printer/printer.h"
-#include "printer/text_windows.h"
 #include "startup/shell/panels.h"
-#include "startup/shell/shell_host.h"
 #include "terminal/events.h"
 #include "terminal/fonts.h"
 #include "terminal/host_windows.h"

@@ -1,7 +1,7 @@
 #include "startup/shell/menus.h"
 
 #include "host/host.h"
-#include "startup/shell/shell_host.h"
+#include "host/shell_host.h"
 #include "utilities/log.h"
 
 namespace {

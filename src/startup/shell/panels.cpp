@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "host/host.h"
-#include "startup/shell/shell_host.h"
+#include "host/shell_host.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "host/headless/headless.h"
+#include "host/shell_host.h"
 #include "printer/fake_text_windows.h"
 #include "printer/printer.h"
 #include "startup/shell/menu_actions.h"
 #include "startup/shell/menus.h"
-#include "startup/shell/shell_host.h"
 #include "terminal/events.h"
 #include "terminal/keys.h"
 #include "terminal/window.h"

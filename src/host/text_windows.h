@@ -3,9 +3,10 @@
 // missing. All calls are made on the main thread.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "host/host.h"
 
 inline constexpr int p_PasteboardWindow = 8;
 inline constexpr int p_PrinterWindow = 9;
@@ -26,11 +27,22 @@ class p_TextWindows {
   virtual void PlainTextSettings(int window) = 0;
 };
 
-// nullptr puts back "no windows".
-void p_InstallTextWindows(p_TextWindows* windows);
-p_TextWindows* p_TextWindowsInstalled();  // never null
+// Every window missing: in force until a desktop installs its windows.
+class p_NoTextWindows final : public p_TextWindows {
+ public:
+  bool HasTextView(int) override { return false; }
+  std::string ViewText(int) override { return {}; }
+  void SetViewText(int, std::string_view) override {}
+  bool SetRulerText(int, std::string_view) override { return false; }
+  void PlainTextSettings(int) override {}
+};
 
-// Runs work on the main thread and waits: directly when already there, else
-// posted and polled every millisecond, so the main thread is never blocked
-// waiting for the caller.
-void p_OnMainPolled(const std::function<void()>& work);
+namespace host_detail {
+inline p_NoTextWindows no_text_windows;
+inline host_Slot<p_TextWindows> text_windows{&no_text_windows};
+}  // namespace host_detail
+
+// nullptr puts back "no windows".
+inline void p_InstallTextWindows(p_TextWindows* windows) { host_detail::text_windows.Install(windows); }
+// Never null.
+inline p_TextWindows* p_TextWindowsInstalled() { return host_detail::text_windows.Get(); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
+
 class shell_Host {
  public:
   virtual ~shell_Host() = default;
@@ -40,6 +42,11 @@ class shell_NoDesktop : public shell_Host {
   void MenusChanged() override {}
 };
 
+namespace host_detail {
+inline shell_NoDesktop no_desktop;
+inline host_Slot<shell_Host> shell_host{&no_desktop};
+}  // namespace host_detail
+
 // nullptr puts back the host without a desktop.
-void shell_InstallHost(shell_Host* host);
-shell_Host& shell_host();
+inline void shell_InstallHost(shell_Host* host) { host_detail::shell_host.Install(host); }
+inline shell_Host& shell_host() { return *host_detail::shell_host.Get(); }
