@@ -4,11 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+
+#include "host/inbound.h"
 
 // Deep recursion in guest programs and services is the program's own.
 inline constexpr std::size_t startup_ProgramStackSize = 0x40000000;
 
-// Runs on the main thread once the host is installed. False, with nothing
-// started, when there is no program.
-bool startup_Launch(std::function<void()> program);
+// startup_Launch is what hosts call: see host/inbound.h.

@@ -4,9 +4,7 @@
 #include <QGuiApplication>
 
 #include "host/qt/qt_host.h"
-#include "startup/launch.h"
-#include "startup/shell/document.h"
-#include "startup/shell/menu_actions.h"
+#include "host/inbound.h"
 #include "utilities/log.h"
 #include "utilities/threads.h"
 

@@ -10,8 +10,7 @@
 
 #include "host/qt/app_delegate.h"
 #include "host/qt/qt_host.h"
-#include "terminal/output.h"
-#include "terminal/window.h"
+#include "host/inbound.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ void snapshot(QtHost& host) {
   if (!folder || !*folder) return;
   QDir().mkpath(QString::fromUtf8(folder));
   std::string base = std::string(folder) + "/";
-  if (t_TerminalReady.load() && t_Windows[0].Initialized) std::ofstream(base + "screen.txt") << t_GetScreen(0, "\n");
+  if (t_WindowInitialized(0)) std::ofstream(base + "screen.txt") << t_GetScreen(0, "\n");
   if (auto* window = host.Guest(0); window && window->isVisible())
     window->grab().save(QString::fromStdString(base + "window0.png"));
 }

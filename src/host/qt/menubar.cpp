@@ -5,8 +5,7 @@
 #include <QKeySequence>
 #include <QMenu>
 
-#include "startup/shell/menu_actions.h"
-#include "startup/shell/menus.h"
+#include "host/inbound.h"
 
 namespace {
 

@@ -7,18 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "host/inbound.h"
+
 struct t_MenuAction {
   int64_t Tag = 0;
   int64_t Action = 0;
   std::string Title, Note, FileName, FileTypes, FilePath;
-};
-
-// The item that was chosen, as the desktop reports it.
-struct t_MenuSender {
-  bool HasMenu = false;
-  std::string MenuTitle, ItemTitle, KeyChar;
-  uint64_t KeyMods = 0;
-  int64_t Tag = 0;  // 0: the item has no tag
 };
 
 // Tags and actions 200..231, then 110..114 (main thread; panel actions write
@@ -31,7 +25,6 @@ void t_InitMenuActions();
 bool t_GetMenuAction(int64_t tag, t_MenuAction& entry);
 bool t_SetMenuAction(const t_MenuAction& entry);
 
-void t_MenuEventHandler(const t_MenuSender& item);
 // Carries out one action; false when the action is not one the host knows.
 bool t_DoMenuAction(t_MenuAction& entry);
 
@@ -39,7 +32,6 @@ bool t_DoMenuAction(t_MenuAction& entry);
 // termination hook (nothing until replaced).
 void shell_SetWindowHook(std::function<void()> hook);
 void shell_SetTerminationHook(std::function<void()> hook);
-void shell_CallTerminationHook();
 
 // Milliseconds of the host's absolute time.
 int64_t shell_Milliseconds();
