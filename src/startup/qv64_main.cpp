@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless.h"
-#include "host/qt/desktop.h"
+#include "host/factory.h"
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "startup/options.h"
@@ -24,7 +23,7 @@ int main(int argc, char** argv) {
     std::fputs(cpu65_Usage().c_str(), stdout);
     return 0;
   }
-  bool desktop = !options.Batch && !options.Terminal && qt_DisplayPresent();
+  bool desktop = !options.Batch && !options.Terminal && host_DesktopPresent();
   // Standard output belongs to the monitor (batch transcript or the drawn window);
   // on the desktop it carries the log.
   if (!options.LogFile.empty()) {
@@ -48,14 +47,11 @@ int main(int argc, char** argv) {
   }
   if (resources.Folder.empty()) logline("qv64", "No resource folder found: no ROM image and no fonts");
 
-  if (desktop) return qt_RunDesktop(argc, argv, {MainProgram, resources.Folder, executable, options.Documents});
+  if (desktop) return host_RunDesktop(argc, argv, {MainProgram, resources.Folder, executable, options.Documents});
   if (!options.Documents.empty())
     logline("qv64", "Documents are opened on the desktop only; ignoring " + std::to_string(options.Documents.size()));
 
-  static HeadlessHost host;
-  host.SetResourceFolder(resources.Folder);
-  host.SetApplicationPath(executable);
-  host_Install(&host);
+  host_InstallHeadless({nullptr, resources.Folder, executable, {}});
 
   int status = options.Batch ? cpu65_RunBatch(options) : cpu65_RunTerminal(options);
   cpu65_Exit(status);
