@@ -42,8 +42,8 @@
 
 #include "cpu/bindings.h"
 #include "cpu/opcode_map.h"
+#include "cpu/pending.h"
 #include "cpu/registers.h"
-#include "terminal/events.h"
 
 extern cpu68_Handler cpu68_HandlerTable[CPU68_CORES][CPU68_COMMANDS];
 
@@ -93,10 +93,10 @@ bool cpu68_IsDefaultHandler(int core, int command);
 void cpu68_ResetForTests();
 
 // The host's menu and mouse events queued since the last instruction, served
-// between two instructions. One load of the pending bits per instruction; the
-// queues are touched only when a flag is set.
+// between two instructions by the event hook (cpu/pending.h). One load of the
+// pending bits per instruction; the hook runs only when a flag is set.
 void cpu68_ServePendingEvents();
 inline void cpu68_ServeEvents() {
-  if (t_PendingBits.load(std::memory_order_relaxed) & (T_PENDING_MENU | T_PENDING_MOUSE)) [[unlikely]]
+  if (cpu68_PendingBits.load(std::memory_order_relaxed) & (CPU68_PENDING_MENU | CPU68_PENDING_MOUSE)) [[unlikely]]
     cpu68_ServePendingEvents();
 }

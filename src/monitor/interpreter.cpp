@@ -7,7 +7,6 @@
 #include "monitor/links.h"
 #include "monitor/monitor.h"
 #include "monitor/run_commands.h"
-#include "terminal/events.h"
 #include "utilities/hex.h"
 #include "utilities/log.h"
 #include "utilities/textops.h"
@@ -170,8 +169,8 @@ void cpu_MonitorRequestStop() { stop_requested.store(true, std::memory_order_rel
 bool cpu_MonitorStopRequested() {
   // A "Stop" chosen from the menu while a long command works arrives as a
   // menu event; serve the queue as the run loops do so it is not left waiting.
-  if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
-    if (t_CurrentMenuEvent.ItemTitle == "Stop") stop_requested.store(true, std::memory_order_relaxed);
+  if (cpu_MonitorTakeMenuEvent()) {
+    if (cpu_MonitorMenuItem() == "Stop") stop_requested.store(true, std::memory_order_relaxed);
     cpu_MonitorServeMenu();
   }
   return stop_requested.load(std::memory_order_relaxed);

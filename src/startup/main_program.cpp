@@ -118,6 +118,7 @@ void cpu65_MonitorSession() {
   bool rom = cpu65_Init(true);
   cpu68_NameCoprocessorCommands();
   cpu68_MenuHandler = shell_MenuHandler;
+  cpu68_EventHook = t_ServeRunLoopEvents;
   shell_SetInstructionListing([](bool statistics) { return cpu_InstructionListing(4, true, statistics); });
 
   // Run statistics go straight to the window.
