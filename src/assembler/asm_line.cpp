@@ -13,8 +13,8 @@
 std::string cpu68_Assemble(const std::string& input) {
   const Text upper = textcollapse(textupper(Text{{input.begin(), input.end()}}));
   std::string line(upper.Elements.begin(), upper.Elements.end());
-  cpu68_DisasmHex.clear();
-  cpu68_DisasmComment.clear();
+  cpu68_Disasm.Hex.clear();
+  cpu68_Disasm.Comment.clear();
 
   const size_t colon = line.find(':');
   if (colon != std::string::npos) {

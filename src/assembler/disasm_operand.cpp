@@ -11,32 +11,23 @@ using qv64_asm::hexaddress;
 using qv64_asm::hexbare;
 using qv64_asm::hexfield;
 
-uint64_t cpu68_DisasmAdr = 0;
-std::string cpu68_DisasmHex;
-std::string cpu68_DisasmText;
-std::string cpu68_DisasmComment;
 
-void cpu68_DisasmReset() {
-  cpu68_DisasmAdr = 0;
-  cpu68_DisasmHex.clear();
-  cpu68_DisasmText.clear();
-  cpu68_DisasmComment.clear();
-}
+void cpu68_DisasmReset() { cpu68_Disasm = {}; }
 
 uint64_t cpu68_DisasmFetch(int n) {
   uint64_t value = 0;
   for (int i = 0; i < n; ++i) {
-    int64_t byte = mmu_GetByte(static_cast<int64_t>(cpu68_DisasmAdr), true);
+    int64_t byte = mmu_GetByte(static_cast<int64_t>(cpu68_Disasm.Adr), true);
     if (byte < 0) {
-      cpu68_DisasmHex += "--";
+      cpu68_Disasm.Hex += "--";
       byte = 0xFF;
     } else {
-      cpu68_DisasmHex += hexfield(static_cast<uint64_t>(byte), 2);
+      cpu68_Disasm.Hex += hexfield(static_cast<uint64_t>(byte), 2);
     }
     value = value << 8 | static_cast<uint64_t>(byte);
-    ++cpu68_DisasmAdr;
+    ++cpu68_Disasm.Adr;
   }
-  cpu68_DisasmHex += ' ';
+  cpu68_Disasm.Hex += ' ';
   return value;
 }
 
@@ -116,7 +107,7 @@ std::string cpu68_DisasmEA(int kind, int sizeCode, bool srAllowed) {
   if (e < 0xA0) {  // displacement from a register or PC
     const int bytes = 1 << ((e >> 4) - 6);
     const int64_t d = signExtend(cpu68_DisasmFetch(bytes), 8 * bytes);
-    if (r == 15) cpu68_DisasmComment = " {" + hexaddress(cpu68_DisasmAdr + static_cast<uint64_t>(d)) + "}";
+    if (r == 15) cpu68_Disasm.Comment = " {" + hexaddress(cpu68_Disasm.Adr + static_cast<uint64_t>(d)) + "}";
     return signedField(d, 2 * bytes) + "(" + registerName(r) + ")";
   }
   if (e == 0xAE || e == 0xBE || e == 0xCE || e == 0xDE || e == 0xAF || e == 0xBF || e == 0xCF || e == 0xDF) {
@@ -141,25 +132,25 @@ std::string cpu68_DisasmEA(int kind, int sizeCode, bool srAllowed) {
 }
 
 void cpu68_DisasmSize(int commandByte) {
-  cpu68_DisasmText += '.';
-  cpu68_DisasmText += "BWLX"[(commandByte >> 6) & 3];
-  cpu68_DisasmText.resize(cpu68_MnemonicField, ' ');
+  cpu68_Disasm.Text += '.';
+  cpu68_Disasm.Text += "BWLX"[(commandByte >> 6) & 3];
+  cpu68_Disasm.Text.resize(cpu68_MnemonicField, ' ');
 }
 
 int cpu68_DisasmCondition(int mode) {
   const int byte = static_cast<int>(cpu68_DisasmFetch(1));
   const int condition = mode == 2 ? byte & 15 : byte;
   if (condition > 15)
-    cpu68_DisasmText += "??";
+    cpu68_Disasm.Text += "??";
   else
-    cpu68_DisasmText += (mode == 1 ? cpu68_BranchConditionNames : cpu68_ConditionNames)[condition];
+    cpu68_Disasm.Text += (mode == 1 ? cpu68_BranchConditionNames : cpu68_ConditionNames)[condition];
   return byte;
 }
 
 void cpu68_DisasmTarget(int64_t distance) {
-  cpu68_DisasmText += hexaddress(cpu68_DisasmAdr + static_cast<uint64_t>(distance));
+  cpu68_Disasm.Text += hexaddress(cpu68_Disasm.Adr + static_cast<uint64_t>(distance));
   const uint64_t magnitude = distance < 0 ? 0 - static_cast<uint64_t>(distance) : static_cast<uint64_t>(distance);
-  cpu68_DisasmComment = std::string(" {") + (distance < 0 ? "-" : "+") + hexbare(magnitude) + "}";
+  cpu68_Disasm.Comment = std::string(" {") + (distance < 0 ? "-" : "+") + hexbare(magnitude) + "}";
 }
 
 std::string cpu68_DisasmRegList() {

@@ -29,12 +29,12 @@ int64_t signExtend(uint64_t value, int bytes) {
 
 // Mnemonic field and operands: the bare mnemonic when there are none.
 void emit(const std::string& mnemonic, const std::vector<std::string>& operands) {
-  cpu68_DisasmText = mnemonic;
+  cpu68_Disasm.Text = mnemonic;
   if (operands.empty()) return;
-  cpu68_DisasmText.resize(cpu68_MnemonicField, ' ');
+  cpu68_Disasm.Text.resize(cpu68_MnemonicField, ' ');
   for (size_t i = 0; i < operands.size(); ++i) {
-    if (i > 0) cpu68_DisasmText += ',';
-    cpu68_DisasmText += operands[i];
+    if (i > 0) cpu68_Disasm.Text += ',';
+    cpu68_Disasm.Text += operands[i];
   }
 }
 
@@ -51,19 +51,19 @@ std::string stackRegister(int r) { return r == 14 ? "SP" : counterRegister(r); }
 // Bcc and DBcc: condition, counter register, displacement and target.
 void decodeBranch(const cpu68_OpcodeInfo& row, int commandByte) {
   const bool counter = row.Operands[0].Field == cpu68_Field::CounterCondition;
-  cpu68_DisasmText = counter ? "DB" : "B";
+  cpu68_Disasm.Text = counter ? "DB" : "B";
   const int byte = cpu68_DisasmCondition(counter ? 2 : 1);
   cpu68_DisasmSize(commandByte);
-  if (counter) cpu68_DisasmText += counterRegister(byte >> 4) + ",";
+  if (counter) cpu68_Disasm.Text += counterRegister(byte >> 4) + ",";
   if (row.OperandCount < 2) {  // size X: no displacement field
-    cpu68_DisasmText += counter ? ".?" : "BRA.?";
+    cpu68_Disasm.Text += counter ? ".?" : "BRA.?";
     return;
   }
   const int bytes = cpu68_SizeBytes(row.Operands[1].Size);
   const int64_t d = signExtend(cpu68_DisasmFetch(bytes), bytes);
   // A branch to itself is how programs wait: printed as such for every condition.
   if (!counter && bytes == 1 && d == -3) {
-    cpu68_DisasmText = "WAIT";
+    cpu68_Disasm.Text = "WAIT";
     return;
   }
   cpu68_DisasmTarget(d);
@@ -139,10 +139,10 @@ void decodeRow(const cpu68_OpcodeInfo& row, int commandByte) {
     return;
   }
   if (row.Encoder == cpu68_Encoder::ConditionDestination) {
-    cpu68_DisasmText = "SET";
+    cpu68_Disasm.Text = "SET";
     cpu68_DisasmCondition(0);
     cpu68_DisasmSize(commandByte);
-    cpu68_DisasmText += cpu68_DisasmEA(ACCESS_DESTINATION, row.Operands[1].Size, row.SrAllowed);
+    cpu68_Disasm.Text += cpu68_DisasmEA(ACCESS_DESTINATION, row.Operands[1].Size, row.SrAllowed);
     return;
   }
 
@@ -172,30 +172,30 @@ void decodeRow(const cpu68_OpcodeInfo& row, int commandByte) {
 }  // namespace
 
 void cpu68_DisasmInstruction() {
-  cpu68_DisasmHex.clear();
-  cpu68_DisasmComment.clear();
-  cpu68_DisasmText.clear();
+  cpu68_Disasm.Hex.clear();
+  cpu68_Disasm.Comment.clear();
+  cpu68_Disasm.Text.clear();
   const int commandByte = static_cast<int>(cpu68_DisasmFetch(1));
   if ((commandByte & 63) >= 32) {
-    cpu68_DisasmText = "???";
+    cpu68_Disasm.Text = "???";
     return;
   }
   int command = commandByte;
   if (commandByte == CPU68_EXTENDED_PREFIX) command = 0x100 + static_cast<int>(cpu68_DisasmFetch(1));
   const cpu68_OpcodeInfo& row = cpu68_Opcode(command);
   if (row.Presence == cpu68_Presence::None || row.Mnemonic[0] == 0) {
-    cpu68_DisasmText = "???";
+    cpu68_Disasm.Text = "???";
     return;
   }
   if (row.OperandCount == 0) {
-    cpu68_DisasmText = withSuffix(row.Mnemonic, row.Suffix);
+    cpu68_Disasm.Text = withSuffix(row.Mnemonic, row.Suffix);
     return;
   }
   decodeRow(row, commandByte);
 }
 
 cpu68_DisasmResult cpu68_DisasmLine(uint64_t address, int width) {
-  cpu68_DisasmAdr = address;
+  cpu68_Disasm.Adr = address;
   cpu68_DisasmInstruction();
 
   int left = 52;
@@ -207,14 +207,14 @@ cpu68_DisasmResult cpu68_DisasmLine(uint64_t address, int width) {
   }
   std::string line;
   if (left > 0) {
-    line = hexfield(address, 10) + ": " + cpu68_DisasmHex;
+    line = hexfield(address, 10) + ": " + cpu68_Disasm.Hex;
     line.resize(static_cast<size_t>(left), ' ');
   }
   line += ' ';
-  if (right > 0) line += (cpu68_DisasmText + cpu68_DisasmComment).substr(0, static_cast<size_t>(right));
+  if (right > 0) line += (cpu68_Disasm.Text + cpu68_Disasm.Comment).substr(0, static_cast<size_t>(right));
 
   cpu68_DisasmResult result;
   result.Line.Elements.assign(line.begin(), line.end());
-  result.Length = static_cast<int64_t>(cpu68_DisasmAdr - address);
+  result.Length = static_cast<int64_t>(cpu68_Disasm.Adr - address);
   return result;
 }

@@ -200,7 +200,7 @@ class RoundTrip : public AssemblerTest {
     poke(kAt, bytes);
     int64_t length = 0;
     const std::string text = disassemble(kAt, &length);
-    const std::string comment = cpu68_DisasmComment;
+    const std::string comment = cpu68_Disasm.Comment;
     if (length != static_cast<int64_t>(bytes.size()))
       return "length " + std::to_string(length) + " for '" + text + "'";
     wipe(kAt, 48);
@@ -210,7 +210,7 @@ class RoundTrip : public AssemblerTest {
     if (again.back() != 0xFF || Bytes(again.begin(), again.end() - 1) != bytes)
       return "'" + text + "' assembles to " + hexbytes(again);
     const std::string text2 = disassemble(kAt);
-    if (text2 != text || cpu68_DisasmComment != comment) return "'" + text + "' reads back as '" + text2 + "'";
+    if (text2 != text || cpu68_Disasm.Comment != comment) return "'" + text + "' reads back as '" + text2 + "'";
     return "";
   }
 };
