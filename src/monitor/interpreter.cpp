@@ -176,7 +176,11 @@ bool cpu_MonitorStopRequested() {
   return stop_requested.load(std::memory_order_relaxed);
 }
 
-void cpu_Monitor(int core, const Text& line) {
+namespace {
+
+// What every line starts from; the current and the store address, the
+// assembler mode and the output sink carry over.
+void start_line(int core) {
   cpu_MonitorCore = core;
   cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
   cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
@@ -185,6 +189,12 @@ void cpu_Monitor(int core, const Text& line) {
   cpu_MonitorOutput.clear();
   output_capped = false;
   stop_requested.store(false, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void cpu_Monitor(int core, const Text& line) {
+  start_line(core);
 
   if (cpu_MonitorAsmMode) {
     assemble_line(line);
@@ -214,19 +224,10 @@ void cpu_Monitor(int core, const Text& line) {
 }
 
 void cpu_MonitorReset() {
-  cpu_MonitorParam1 = cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
-  cpu_MonitorHasParam1 = cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
+  start_line(0);
   cpu_MonitorAdr = 0;
   cpu68_AssemblerStateReset();
-  cpu_MonitorDigits = 0;
   cpu_MonitorLineLength = 0;
   cpu_MonitorChar = 0;
-  cpu_MonitorOperator = 0;
-  cpu_MonitorCalcMode = false;
-  cpu_MonitorStoreMode = false;
-  cpu_MonitorOutput.clear();
-  cpu_MonitorCore = 0;
   output_sink = nullptr;
-  output_capped = false;
-  stop_requested.store(false, std::memory_order_relaxed);
 }
