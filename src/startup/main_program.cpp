@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint8_t kMonitorWindow = 0;
 
-cpu65_TranscriptRoutine transcript;
+startup_TranscriptRoutine transcript;
 std::atomic<bool> end_of_input{false};
 
 void mirror(const std::vector<uint8_t>& bytes) {
@@ -63,14 +63,14 @@ bool input_exhausted() {
 
 }  // namespace
 
-bool cpu65_IsQuitLine(const std::string& line) {
+bool startup_IsQuitLine(const std::string& line) {
   Text lower = textlower(stringtolatin1(line, true));
   return lower.Elements.size() == 1 && lower.Elements[0] == 'q';
 }
 
-void cpu65_SetTranscript(cpu65_TranscriptRoutine routine) { transcript = std::move(routine); }
+void startup_SetTranscript(startup_TranscriptRoutine routine) { transcript = std::move(routine); }
 
-void cpu65_EndOfInput() {
+void startup_EndOfInput() {
   // The line editor must not be woken while it still has keys to take: its
   // early return would look like an interrupted line.
   while (t_QueueLength(t_Queue::Key) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -90,7 +90,7 @@ bool cpu65_Init(bool loadRom) {
 
   bool loaded = false;
   if (loadRom) {
-    std::string path = host().ResourceFolder() + cpu65_RomName;
+    std::string path = host().ResourceFolder() + startup_RomName;
     if (filekind(path) == 1) {
       loaded = !cpu_LoadBinary(path, -1, 6).Name.empty();
     } else {
@@ -108,7 +108,7 @@ bool cpu65_Init(bool loadRom) {
   return loaded;
 }
 
-void cpu65_MonitorSession() {
+void startup_MonitorSession() {
   if (!t_MemoryInitialized.load(std::memory_order_relaxed)) t_InitMemory();
   while (!t_TerminalReady.load(std::memory_order_relaxed)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   t_InitWindow(kMonitorWindow, 24, 80, 25, 16, "MenloRegular 16x32.font");
@@ -133,7 +133,7 @@ void cpu65_MonitorSession() {
   if (rom) {
     cpu68_Run(0);
   } else {
-    logline("cpu65_MonitorSession", "No ROM image: core 0 is not started");
+    logline("startup_MonitorSession", "No ROM image: core 0 is not started");
   }
   new_line();
 
@@ -151,7 +151,7 @@ void cpu65_MonitorSession() {
     cpu_MonitorSetSink(nullptr);
     print_bytes(cpu_MonitorOutput);
     new_line();
-    return cpu65_IsQuitLine(line);
+    return startup_IsQuitLine(line);
   };
   for (;;) {
     cpu68_SetRegister(0, REG_SR, cpu68_GetRegister(0, REG_SR) & ~SR_R);
@@ -186,12 +186,12 @@ void cpu65_MonitorSession() {
 }
 
 void MainProgram() {
-  cpu65_MonitorSession();
+  startup_MonitorSession();
   std::this_thread::sleep_for(std::chrono::seconds(1));
   t_QuitProgram(kMonitorWindow);
 }
 
-void cpu65_Reset() {
+void startup_Reset() {
   transcript = nullptr;
   end_of_input.store(false, std::memory_order_relaxed);
 }

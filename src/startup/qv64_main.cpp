@@ -14,13 +14,13 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  cpu65_Options options = cpu65_ParseOptions(args);
+  startup_Options options = startup_ParseOptions(args);
   if (!options.Error.empty()) {
     std::fprintf(stderr, "qv64: %s\nTry 'qv64 --help' for the options.\n", options.Error.c_str());
     return 2;
   }
   if (options.Help) {
-    std::fputs(cpu65_Usage().c_str(), stdout);
+    std::fputs(startup_Usage().c_str(), stdout);
     return 0;
   }
   bool desktop = !options.Batch && !options.Terminal && host_DesktopPresent();
@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     log_tostderr();
   }
 
-  std::string executable = cpu65_ExecutablePath(argv[0]);
-  cpu65_ResourceChoice resources = cpu65_FindResources(options.Resources, executable);
+  std::string executable = startup_ExecutablePath(argv[0]);
+  startup_ResourceChoice resources = startup_FindResources(options.Resources, executable);
   if (!resources.Error.empty()) {
     std::fprintf(stderr, "qv64: %s\n", resources.Error.c_str());
     return 2;
@@ -53,6 +53,6 @@ int main(int argc, char** argv) {
 
   host_InstallHeadless({nullptr, resources.Folder, executable, {}});
 
-  int status = options.Batch ? cpu65_RunBatch(options) : cpu65_RunTerminal(options);
-  cpu65_Exit(status);
+  int status = options.Batch ? startup_RunBatch(options) : startup_RunTerminal(options);
+  startup_Exit(status);
 }

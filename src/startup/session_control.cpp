@@ -16,7 +16,7 @@
 #include "utilities/log.h"
 #include "utilities/threads.h"
 
-void cpu65_Stop() {
+void startup_Stop() {
   // At once for the cores and the monitor; and as the menu item itself, so
   // that output being printed stops too and the program sees what the user chose.
   cpu68_StopAllCores();
@@ -29,7 +29,7 @@ void cpu65_Stop() {
   t_QueueMenuEvent(stop);
 }
 
-void cpu65_HandleSignals(void (*cleanup)()) {
+void startup_HandleSignals(void (*cleanup)()) {
   sigset_t set;
   sigemptyset(&set);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
@@ -40,24 +40,24 @@ void cpu65_HandleSignals(void (*cleanup)()) {
       int s = 0;
       if (sigwait(&set, &s) != 0) continue;
       if (s == SIGINT) {
-        logline("cpu65_HandleSignals", "Stop");
-        cpu65_Stop();
+        logline("startup_HandleSignals", "Stop");
+        startup_Stop();
         continue;
       }
       if (cleanup) cleanup();
-      cpu65_Exit(128 + s);
+      startup_Exit(128 + s);
     }
   }).detach();
 }
 
-void cpu65_StartSession(std::atomic<bool>& done) {
+void startup_StartSession(std::atomic<bool>& done) {
   startup_Launch([&done] {
-    cpu65_MonitorSession();
+    startup_MonitorSession();
     done.store(true, std::memory_order_release);
   });
 }
 
-void cpu65_Exit(int status) {
+void startup_Exit(int status) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(status);

@@ -113,7 +113,7 @@ void read_keys() {
     int b = read_byte();
     if (b < 0) break;
     if (b == 3) {
-      cpu65_Stop();
+      startup_Stop();
       continue;
     }
     if (b == 27) {
@@ -137,7 +137,7 @@ void read_keys() {
     }
     queue_key(b == '\n' ? 13 : b);
   }
-  cpu65_EndOfInput();
+  startup_EndOfInput();
 }
 
 std::string colour(int ink, int paper) {
@@ -160,7 +160,7 @@ std::string render_line(const t_Window& w, int64_t line) {
       out += colour(col >> 4, col & 15);
       last = col;
     }
-    out += cpu65_TranscriptText(std::vector<uint8_t>{code < 32 ? uint8_t(' ') : code});
+    out += startup_TranscriptText(std::vector<uint8_t>{code < 32 ? uint8_t(' ') : code});
   }
   return out + "\x1b[0m";
 }
@@ -191,14 +191,14 @@ void draw(Shown& shown) {
 
 }  // namespace
 
-int cpu65_RunTerminal(const cpu65_Options& options) {
+int startup_RunTerminal(const startup_Options& options) {
   if (!enter_raw_mode()) {
     std::fputs("qv64: standard input is not a terminal; use --batch for scripts\n", stderr);
     return 2;
   }
-  cpu65_HandleSignals(restore_terminal);
+  startup_HandleSignals(restore_terminal);
   std::atomic<bool> done{false};
-  cpu65_StartSession(done);
+  startup_StartSession(done);
   std::thread(read_keys).detach();
   Shown shown;
   while (!done.load(std::memory_order_acquire)) {
@@ -207,6 +207,6 @@ int cpu65_RunTerminal(const cpu65_Options& options) {
   }
   draw(shown);
   restore_terminal();
-  if (options.Screen) std::fputs(cpu65_ScreenText().c_str(), stdout);
+  if (options.Screen) std::fputs(startup_ScreenText().c_str(), stdout);
   return 0;
 }

@@ -26,27 +26,27 @@ class Session : public ::testing::Test {
     mmu_Reset();
     cpu68_ResetRegisters();
     cpu_MonitorReset();
-    cpu65_Reset();
+    startup_Reset();
     t_ResetEvents();
     host.SetResourceFolder("/nonexistent/");
     host_Install(&host);
     log_capture_begin();
-    cpu65_SetTranscript([this](const std::vector<uint8_t>& bytes) {
+    startup_SetTranscript([this](const std::vector<uint8_t>& bytes) {
       std::lock_guard guard(lock);
-      text += cpu65_TranscriptText(bytes);
+      text += startup_TranscriptText(bytes);
     });
   }
   void TearDown() override {
     if (session.joinable()) session.join();
     cpu68_Shutdown();
     while (cpu68_CoreThreadCount() > 0) std::this_thread::yield();
-    cpu65_Reset();
+    startup_Reset();
     t_ResetTerminal();
     p_ResetPrinter();
     log_capture_end();
     host_Install(nullptr);
   }
-  void start() { session = std::thread(cpu65_MonitorSession); }
+  void start() { session = std::thread(startup_MonitorSession); }
   void type(const std::string& keys) {
     for (char c : keys) {
       t_Event key;
@@ -107,7 +107,7 @@ TEST_F(Session, MenuEventKeepsTheTypedTextAndThePrompt) {
 TEST_F(Session, EndOfInputEndsLikeQ) {
   type("1+1\n");
   start();
-  std::thread([] { cpu65_EndOfInput(); }).detach();
+  std::thread([] { startup_EndOfInput(); }).detach();
   session.join();
   std::string t = transcript();
   EXPECT_NE(t.find(":1+1\n=2\n"), std::string::npos) << t;
