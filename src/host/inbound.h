@@ -34,31 +34,31 @@ void t_WindowVisible(uint8_t window, bool visible);
 
 // ---- The menu model and the selection
 
-struct t_MenuItem {
+struct shell_MenuItem {
   std::string Title = {};  // "" is a separator
   int64_t Tag = 0;         // 0: no tag
   std::string KeyChar = {};
   uint64_t KeyMods = 0;
 };
 
-struct t_Menu {
+struct shell_Menu {
   std::string Title = {};
-  std::vector<t_MenuItem> Items = {};
+  std::vector<shell_MenuItem> Items = {};
 };
 
 // The menu bar, read and changed on the main thread only. Starts as the
 // shell's default menus.
-std::vector<t_Menu>& t_Menus();
+std::vector<shell_Menu>& shell_Menus();
 
 // The item that was chosen, as the desktop reports it.
-struct t_MenuSender {
+struct shell_MenuSender {
   bool HasMenu = false;
   std::string MenuTitle, ItemTitle, KeyChar;
   uint64_t KeyMods = 0;
   int64_t Tag = 0;  // 0: the item has no tag
 };
 
-void t_MenuEventHandler(const t_MenuSender& item);
+void t_MenuEventHandler(const shell_MenuSender& item);
 
 // ---- The window picture
 

@@ -9,8 +9,8 @@
 bool startup_Launch(std::function<void()> program) {
   initqvtools();
   // The menu-action table and the menus exist before the program can ask for them.
-  t_InitMenuActions();
-  t_SetupMenus();
+  shell_InitMenuActions();
+  shell_SetupMenus();
   logline("Program", "Start.");
   if (!program) return false;
   startprocess(std::move(program), startup_ProgramStackSize);

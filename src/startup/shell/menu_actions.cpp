@@ -84,15 +84,15 @@ void set_visible(int window, bool visible) {
 
 int64_t shell_Milliseconds() { return t_AbsoluteMilliseconds(); }
 
-std::vector<t_MenuAction>& t_MenuActions() { return actions; }
+std::vector<t_MenuAction>& shell_MenuActions() { return actions; }
 
-void t_InitMenuActions() {
+void shell_InitMenuActions() {
   actions.clear();
   for (int64_t tag = 200; tag <= 231; ++tag) actions.push_back({tag, tag, {}, {}, {}, {}, {}});
   for (int64_t tag = 110; tag <= 114; ++tag) actions.push_back({tag, tag, {}, {}, {}, {}, {}});
 }
 
-bool t_GetMenuAction(int64_t tag, t_MenuAction& entry) {
+bool shell_GetMenuAction(int64_t tag, t_MenuAction& entry) {
   bool found = false;
   host_OnMain([&] {
     for (const auto& a : actions)
@@ -105,7 +105,7 @@ bool t_GetMenuAction(int64_t tag, t_MenuAction& entry) {
   return found;
 }
 
-bool t_SetMenuAction(const t_MenuAction& entry) {
+bool shell_SetMenuAction(const t_MenuAction& entry) {
   bool found = false;
   host_OnMain([&] {
     for (auto& a : actions)
@@ -118,7 +118,7 @@ bool t_SetMenuAction(const t_MenuAction& entry) {
   return found;
 }
 
-bool t_DoMenuAction(t_MenuAction& entry) {
+bool shell_DoMenuAction(t_MenuAction& entry) {
   auto action = entry.Action;
   switch (action) {
     case 100:
@@ -160,7 +160,7 @@ bool t_DoMenuAction(t_MenuAction& entry) {
   return false;
 }
 
-void t_MenuEventHandler(const t_MenuSender& item) {
+void t_MenuEventHandler(const shell_MenuSender& item) {
   t_MenuEvent event;
   event.Kind = item.HasMenu ? 3 : 0;
   event.MenuTitle = item.MenuTitle;
@@ -179,7 +179,7 @@ void t_MenuEventHandler(const t_MenuSender& item) {
         entry = &a;
         break;
       }
-  if (entry) t_DoMenuAction(*entry);
+  if (entry) shell_DoMenuAction(*entry);
   t_QueueMenuEvent(event);
   if (!entry) t_CallMenuHookAsync();
 }
@@ -204,7 +204,7 @@ void shell_CallTerminationHook() {
 }
 
 void shell_ResetMenuActions() {
-  t_InitMenuActions();
+  shell_InitMenuActions();
   std::lock_guard guard(hook_lock);
   window_hook = nullptr;
   termination_hook = nullptr;

@@ -17,16 +17,16 @@ struct t_MenuAction {
 
 // Tags and actions 200..231, then 110..114 (main thread; panel actions write
 // their entries back).
-std::vector<t_MenuAction>& t_MenuActions();
-void t_InitMenuActions();
+std::vector<t_MenuAction>& shell_MenuActions();
+void shell_InitMenuActions();
 
 // A copy of the first entry with the tag, and replacing it; for the program,
 // whose thread must not touch the table while the main thread uses it.
-bool t_GetMenuAction(int64_t tag, t_MenuAction& entry);
-bool t_SetMenuAction(const t_MenuAction& entry);
+bool shell_GetMenuAction(int64_t tag, t_MenuAction& entry);
+bool shell_SetMenuAction(const t_MenuAction& entry);
 
 // Carries out one action; false when the action is not one the host knows.
-bool t_DoMenuAction(t_MenuAction& entry);
+bool shell_DoMenuAction(t_MenuAction& entry);
 
 // The program's hooks: the window action (beeps until replaced) and the
 // termination hook (nothing until replaced).

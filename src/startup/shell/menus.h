@@ -13,9 +13,9 @@
 inline constexpr uint64_t shell_KeyShift = uint64_t{1} << 17;
 inline constexpr uint64_t shell_KeyCommand = uint64_t{1} << 20;
 
-// t_Menus(), the menu bar (host/inbound.h), starts as these; the routines
+// shell_Menus(), the menu bar (host/inbound.h), starts as these; the routines
 // below hand their work to the main thread.
-std::vector<t_Menu> shell_DefaultMenus();
+std::vector<shell_Menu> shell_DefaultMenus();
 
 // Index of the first item titled item in the menu titled menu; -1 when there is
 // none, -2 (and a log line) when the menu does not exist.
@@ -26,7 +26,7 @@ void t_MenuItemDelete(std::string_view menu, int64_t position);
 std::string t_MenuItemTitle(std::string_view menu, int64_t position);
 
 // Removes the system-supplied items the emulator does not want.
-void t_SetupMenus();
+void shell_SetupMenus();
 
 // Back to the default menus (tests).
 void shell_ResetMenus();

@@ -13,8 +13,8 @@ namespace {
 using MenuActionsTest = ShellTest;
 
 TEST_F(MenuActionsTest, TableHoldsTheFixedTagsInOrder) {
-  t_InitMenuActions();
-  auto& table = t_MenuActions();
+  shell_InitMenuActions();
+  auto& table = shell_MenuActions();
   ASSERT_EQ(table.size(), 37u);
   EXPECT_EQ(table.front().Tag, 200);
   EXPECT_EQ(table[31].Action, 231);
@@ -83,7 +83,7 @@ TEST_F(MenuActionsTest, HideAllAndHideFront) {
 TEST_F(MenuActionsTest, ItemsWithoutAnActionRunTheMenuHook) {
   std::atomic<int> calls{0};
   t_SetMenuHook([&] { calls.fetch_add(1); });
-  t_MenuSender no_menu;
+  shell_MenuSender no_menu;
   no_menu.ItemTitle = "Knopf";
   t_MenuEventHandler(sender("Ausführung", "Stop", 0));  // no tag
   t_MenuEventHandler(sender("Ablage", "", 999));        // a tag without an entry
@@ -184,27 +184,27 @@ TEST_F(MenuActionsTest, WindowActionCallsTheHookForGuestWindowsOnly) {
 
 TEST_F(MenuActionsTest, PanelActionsStoreTheChosenFileInTheirEntry) {
   t_MenuAction entry;
-  ASSERT_TRUE(t_GetMenuAction(205, entry));
+  ASSERT_TRUE(shell_GetMenuAction(205, entry));
   entry.Action = 100;  // a program turns the entry into an open panel
   entry.Title = "Laden";
   entry.FileTypes = "bin,obj";
-  ASSERT_TRUE(t_SetMenuAction(entry));
+  ASSERT_TRUE(shell_SetMenuAction(entry));
   desktop.chosen = {"/home/user/Mein Programm.obj"};
   t_MenuEventHandler(sender("Ablage", "Laden", 205));
   EXPECT_EQ(desktop.asked, "Laden|bin,obj");
-  ASSERT_TRUE(t_GetMenuAction(205, entry));
+  ASSERT_TRUE(shell_GetMenuAction(205, entry));
   EXPECT_EQ(entry.FileName, "Mein Programm.obj");
   EXPECT_EQ(entry.FilePath, "/home/user/Mein Programm.obj");
 
   entry.Action = 101;
   entry.FileName = "neu.bin";
-  t_SetMenuAction(entry);
+  shell_SetMenuAction(entry);
   desktop.chosen.clear();
   t_MenuEventHandler(sender("Ablage", "Sichern", 205));
   EXPECT_EQ(desktop.asked, "neu.bin");
-  ASSERT_TRUE(t_GetMenuAction(205, entry));
+  ASSERT_TRUE(shell_GetMenuAction(205, entry));
   EXPECT_EQ(entry.FilePath, "") << "a cancelled panel leaves no file";
-  EXPECT_FALSE(t_GetMenuAction(999, entry));
+  EXPECT_FALSE(shell_GetMenuAction(999, entry));
 }
 
 TEST_F(MenuActionsTest, ChooseFromAnotherThreadRunsThePanelOnTheMainThread) {

@@ -73,8 +73,8 @@ class ShellTest : public ::testing::Test {
     return condition();
   }
 
-  static t_MenuSender sender(std::string menu, std::string item, int64_t tag) {
-    t_MenuSender s;
+  static shell_MenuSender sender(std::string menu, std::string item, int64_t tag) {
+    shell_MenuSender s;
     s.HasMenu = true;
     s.MenuTitle = std::move(menu);
     s.ItemTitle = std::move(item);
