@@ -26,13 +26,13 @@ namespace {
 enum class Match { Exact, Prefix };
 
 enum class Action {
-  Map,       // the command of the map row, operand text as typed
-  Alias,     // an alias row, applied forwards
-  Movem,     // to memory when the text has ">,", else from memory
-  Branch,    // Bcc
-  Counter,   // DBcc
-  Set,       // SETcc
-  Cop,       // COP with a number or a command name
+  Map,      // the command of the map row, operand text as typed
+  Alias,    // an alias row, applied forwards
+  Movem,    // to memory when the text has ">,", else from memory
+  Branch,   // Bcc
+  Counter,  // DBcc
+  Set,      // SETcc
+  Cop,      // COP with a number or a command name
   Link,
   Unlink,
   Wait,      // BRA.B to itself
@@ -105,14 +105,15 @@ std::vector<Row> buildRows() {
     const char suffix = base->Sized ? 'B' : base->Suffix;
     const Match how = alias.Rewrite == cpu68_AliasRewrite::Fixed ? Match::Exact : Match::Prefix;
     if (!base->Sized && base->Suffix != 0 && how == Match::Prefix)
-      rows.push_back({how, std::string(alias.Alias) + "." + base->Suffix, alias.Base, suffix, Action::Alias, -1, &alias});
+      rows.push_back(
+          {how, std::string(alias.Alias) + "." + base->Suffix, alias.Base, suffix, Action::Alias, -1, &alias});
     rows.push_back({how, alias.Alias, alias.Base, suffix, Action::Alias, -1, &alias});
   }
   for (const cpu68_OpcodeInfo& row : cpu68_OpcodeMap) {
     if (row.Presence == cpu68_Presence::None || row.Presence == cpu68_Presence::PrintedOnly) continue;
     if (row.Mnemonic[0] == 0 || (!row.Sized && row.Suffix != 0) || known(rows, row.Mnemonic)) continue;
-    rows.push_back({row.OperandCount == 0 ? Match::Exact : Match::Prefix, row.Mnemonic, row.Mnemonic,
-                    row.Sized ? 'B' : '\0'});
+    rows.push_back(
+        {row.OperandCount == 0 ? Match::Exact : Match::Prefix, row.Mnemonic, row.Mnemonic, row.Sized ? 'B' : '\0'});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.Text.size() > b.Text.size(); });
   return rows;
