@@ -15,7 +15,7 @@ namespace {
 
 
 // The register byte of LINK and UNLINK at offset: "Rs,Rf", or "Rf" for both.
-std::string linkMessage(const std::string& registers, int64_t offset) {
+std::string link_message(const std::string& registers, int64_t offset) {
   const size_t comma = cpu68_AsmFindComma(registers);
   int stack;
   int frame;
@@ -45,12 +45,12 @@ std::string cpu68_AsmLink(const std::string& text) {
   if (op.Mode < 0 || op.Mode > 255) return asm_msg::IllegalDisplacement;
   mmu_SetByte(at + 2, static_cast<uint64_t>(op.Mode), true);
   const int64_t k = op.Width < 0 ? 0 : cpu68_AsmStoreArgument(op.Value, static_cast<uint64_t>(at + 3), op.Width);
-  return linkMessage(t.substr(comma), 3 + k);
+  return link_message(t.substr(comma), 3 + k);
 }
 
 std::string cpu68_AsmUnlink(const std::string& text) {
   cpu68_AsmPutCommand(*cpu68_AsmMapRow("UNLINK", 0));
-  return linkMessage(cpu68_AsmCollapse(text), 2);
+  return link_message(cpu68_AsmCollapse(text), 2);
 }
 
 std::string cpu68_AsmCop(const std::string& text) {

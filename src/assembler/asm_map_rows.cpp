@@ -22,7 +22,7 @@ const cpu68_OpcodeInfo* cpu68_AsmMapRow(const char* mnemonic, char suffix, int t
 
 namespace {
 
-int kindOf(cpu68_Field field) {
+int kind_of(cpu68_Field field) {
   switch (field) {
     case cpu68_Field::Source: return ASM_SOURCE;
     case cpu68_Field::Destination:
@@ -34,7 +34,7 @@ int kindOf(cpu68_Field field) {
   }
 }
 
-int64_t largestConstant(cpu68_Field field) {
+int64_t largest_constant(cpu68_Field field) {
   switch (field) {
     case cpu68_Field::TrapNumber: return 0xF;
     case cpu68_Field::Constant16: return 0xFFFF;
@@ -67,7 +67,7 @@ std::string cpu68_AsmEncodeRow(const cpu68_OpcodeInfo& row, const std::string& t
   int kinds[3];
   cpu68_AsmSizes sizes{};
   for (int i = 0; i < 3; ++i) {
-    kinds[i] = kindOf(row.Operands[i].Field);
+    kinds[i] = kind_of(row.Operands[i].Field);
     sizes[i] = row.Operands[i].Size;
   }
   const bool sr = row.SrAllowed || extraSr;
@@ -93,7 +93,7 @@ std::string cpu68_AsmEncodeRow(const cpu68_OpcodeInfo& row, const std::string& t
                                 row.Operands[2].Field != cpu68_Field::OptionalDestination, row.Sized, sr, sizes);
       break;
     case cpu68_Encoder::Constant:
-      message = cpu68_AsmConstant(text, n, largestConstant(row.Operands[0].Field));
+      message = cpu68_AsmConstant(text, n, largest_constant(row.Operands[0].Field));
       break;
     default:
       message = asm_msg::UnknownMnemonic;

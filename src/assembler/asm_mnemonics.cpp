@@ -98,7 +98,7 @@ bool known(const std::vector<Row>& rows, const std::string& text) {
 // Own rows, then each alias (with the suffix form of an unsized base such as
 // PEA.X), then every map mnemonic whose suffix is its size or absent; longest
 // text first.
-std::vector<Row> buildRows() {
+std::vector<Row> build_rows() {
   std::vector<Row> rows(std::begin(kOwnRows), std::end(kOwnRows));
   for (const cpu68_Alias& alias : cpu68_Aliases) {
     const cpu68_OpcodeInfo* base = cpu68_AsmMapRow(alias.Base, 0);
@@ -120,14 +120,14 @@ std::vector<Row> buildRows() {
 }
 
 const std::vector<Row>& rows() {
-  static const std::vector<Row> table = buildRows();
+  static const std::vector<Row> table = build_rows();
   return table;
 }
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 // MOVEM and FPMOVEM: the row with the list first when it goes to memory.
-std::string encodeMovem(const Row& row, const std::string& text, bool toMemory) {
+std::string encode_movem(const Row& row, const std::string& text, bool toMemory) {
   return cpu68_AsmEncodeRow(*cpu68_AsmMapRow(row.Mnemonic, row.Suffix, toMemory ? 1 : 0), text, false);
 }
 
@@ -144,12 +144,12 @@ std::string perform(const Row& row, const std::string& line) {
       const std::string rewritten = cpu68_AliasForwards(alias, text);
       // An alias of a list move names its direction: the operand it adds comes last when the list goes to memory.
       if (row.Mnemonic == std::string("MOVEM") || row.Mnemonic == std::string("FPMOVEM"))
-        return encodeMovem(row, rewritten, alias.Rewrite == cpu68_AliasRewrite::Append);
+        return encode_movem(row, rewritten, alias.Rewrite == cpu68_AliasRewrite::Append);
       return cpu68_AsmEncodeRow(*cpu68_AsmMapRow(row.Mnemonic, row.Suffix), rewritten, alias.SrAllowed);
     }
     case Action::Movem: {
       const std::string t = cpu68_AsmCollapse(text);
-      return encodeMovem(row, t, t.find(">,") != std::string::npos);
+      return encode_movem(row, t, t.find(">,") != std::string::npos);
     }
     case Action::Branch:
       return cpu68_AsmConditionBranch(line, cpu68_AsmMapRow("Bcc", 'B')->Command, false);
@@ -180,7 +180,7 @@ std::string perform(const Row& row, const std::string& line) {
 
 std::string cpu68_AsmMnemonic(const std::string& line) {
   for (const Row& row : rows()) {
-    const bool match = row.How == Match::Exact ? line == row.Text : startsWith(line, row.Text);
+    const bool match = row.How == Match::Exact ? line == row.Text : starts_with(line, row.Text);
     if (match) return perform(row, line);
   }
   return asm_msg::UnknownMnemonic;

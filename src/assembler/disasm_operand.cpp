@@ -33,14 +33,14 @@ uint64_t cpu68_DisasmFetch(int n) {
 
 namespace {
 
-std::string registerName(int r) {
+std::string register_name(int r) {
   if (r == 14) return "SP";
   if (r == 15) return "PC";
   return std::string("R") + "0123456789ABCD"[r];
 }
 
 // Two's complement value of a field of `bits` bits.
-int64_t signExtend(uint64_t value, int bits) {
+int64_t sign_extend(uint64_t value, int bits) {
   if (bits >= 64) return static_cast<int64_t>(value);
   const uint64_t sign = uint64_t{1} << (bits - 1);
   value &= (sign << 1) - 1;
@@ -48,14 +48,14 @@ int64_t signExtend(uint64_t value, int bits) {
 }
 
 // "+hh", "-hh" (the magnitude) or the zeros alone for a displacement of 0.
-std::string signedField(int64_t d, int digits) {
+std::string signed_field(int64_t d, int digits) {
   if (d == 0) return std::string(static_cast<size_t>(digits), '0');
   const uint64_t magnitude = d < 0 ? 0 - static_cast<uint64_t>(d) : static_cast<uint64_t>(d);
   return (d < 0 ? "-" : "+") + hexfield(magnitude, digits);
 }
 
 // Mask of a size code: 0xFF, 0xFFFF, 0xFFFFFFFF or all ones.
-uint64_t sizeMask(int sizeCode) {
+uint64_t size_mask(int sizeCode) {
   const int bytes = cpu68_SizeBytes(sizeCode);
   return bytes == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
 }
@@ -70,9 +70,9 @@ std::string cpu68_DisasmEA(int kind, int sizeCode, bool srAllowed) {
   if (e < 0x10) {  // quick immediate
     if (kind != ACCESS_SOURCE) return "???";
     if (r < 8) return "#" + std::to_string(r);
-    return "#" + hexbare(static_cast<uint64_t>(signExtend(static_cast<uint64_t>(r), 4)) & sizeMask(sizeCode));
+    return "#" + hexbare(static_cast<uint64_t>(sign_extend(static_cast<uint64_t>(r), 4)) & size_mask(sizeCode));
   }
-  if (e < 0x1F) return control ? "???" : registerName(r);
+  if (e < 0x1F) return control ? "???" : register_name(r);
   if (e == 0x1F) {
     if (kind == ACCESS_SOURCE) return "#" + hexfield(cpu68_DisasmFetch(1), 2);
     return kind == ACCESS_DESTINATION ? "VOID" : "???";
@@ -83,20 +83,20 @@ std::string cpu68_DisasmEA(int kind, int sizeCode, bool srAllowed) {
     const uint64_t value = cpu68_DisasmFetch(bytes);
     return kind == ACCESS_SOURCE ? "#" + hexfield(value, 2 * bytes) : "???";
   }
-  if (e < 0x2F) return "(" + registerName(r) + ")";
-  if (e < 0x3F) return "(" + registerName(r) + ")+";
-  if (e < 0x4F) return "-(" + registerName(r) + ")";
+  if (e < 0x2F) return "(" + register_name(r) + ")";
+  if (e < 0x3F) return "(" + register_name(r) + ")+";
+  if (e < 0x4F) return "-(" + register_name(r) + ")";
   if (e < 0x5E) {  // scaled index
     const int x = static_cast<int>(cpu68_DisasmFetch(1));
     const int m = x & 15;
     std::string factor;
     if (m < 14)
-      factor = registerName(m);
+      factor = register_name(m);
     else if (m == 14)
       factor = "#" + hexfield(cpu68_DisasmFetch(1), 2);
     else
       factor = "#" + hexfield(cpu68_DisasmFetch(3), 6);
-    return "(" + registerName(x >> 4) + "," + registerName(r) + "*" + factor + ")";
+    return "(" + register_name(x >> 4) + "," + register_name(r) + "*" + factor + ")";
   }
   if (e == 0x5E) {
     if (control) return "???";
@@ -106,9 +106,9 @@ std::string cpu68_DisasmEA(int kind, int sizeCode, bool srAllowed) {
   if (e == 0x5F) return control ? "???" : "USP";
   if (e < 0xA0) {  // displacement from a register or PC
     const int bytes = 1 << ((e >> 4) - 6);
-    const int64_t d = signExtend(cpu68_DisasmFetch(bytes), 8 * bytes);
+    const int64_t d = sign_extend(cpu68_DisasmFetch(bytes), 8 * bytes);
     if (r == 15) cpu68_Disasm.Comment = " {" + hexaddress(cpu68_Disasm.Adr + static_cast<uint64_t>(d)) + "}";
-    return signedField(d, 2 * bytes) + "(" + registerName(r) + ")";
+    return signed_field(d, 2 * bytes) + "(" + register_name(r) + ")";
   }
   if (e == 0xAE || e == 0xBE || e == 0xCE || e == 0xDE || e == 0xAF || e == 0xBF || e == 0xCF || e == 0xDF) {
     const int bytes = 1 << ((e >> 4) - 0xA);
@@ -119,13 +119,13 @@ std::string cpu68_DisasmEA(int kind, int sizeCode, bool srAllowed) {
     const int bytes = 1 << ((e >> 4) - 0xA);
     const uint64_t field = cpu68_DisasmFetch(bytes);
     const int x = static_cast<int>(field >> (8 * bytes - 4));
-    const int64_t d = signExtend(field, 8 * bytes - 4);
-    const std::string registers = "(" + registerName(x) + "," + registerName(r) + ")";
+    const int64_t d = sign_extend(field, 8 * bytes - 4);
+    const std::string registers = "(" + register_name(x) + "," + register_name(r) + ")";
     if (bytes == 1) {
       if (d == 0) return registers;
       return (d < 0 ? "-" : "+") + hexbare(static_cast<uint64_t>(d < 0 ? -d : d)) + registers;
     }
-    return signedField(d, 2 * bytes - 1) + registers;
+    return signed_field(d, 2 * bytes - 1) + registers;
   }
   if (e < 0xF0) return control ? "???" : "FP" + hexfield(static_cast<uint64_t>(r), 1);
   return "???";

@@ -21,7 +21,7 @@ namespace {
 
 bool named(const cpu68_OpcodeInfo& row, const char* mnemonic) { return std::strcmp(row.Mnemonic, mnemonic) == 0; }
 
-int64_t signExtend(uint64_t value, int bytes) {
+int64_t sign_extend(uint64_t value, int bytes) {
   if (bytes >= 8) return static_cast<int64_t>(value);
   const uint64_t sign = uint64_t{1} << (8 * bytes - 1);
   return static_cast<int64_t>((value ^ sign) - sign);
@@ -38,29 +38,29 @@ void emit(const std::string& mnemonic, const std::vector<std::string>& operands)
   }
 }
 
-std::string withSuffix(const char* mnemonic, char suffix) {
+std::string with_suffix(const char* mnemonic, char suffix) {
   std::string text = mnemonic;
   if (suffix != 0) text += std::string(".") + suffix;
   return text;
 }
 
-std::string counterRegister(int r) { return r < 14 ? std::string("R") + "0123456789ABCD"[r] : "???"; }
+std::string counter_register(int r) { return r < 14 ? std::string("R") + "0123456789ABCD"[r] : "???"; }
 
-std::string stackRegister(int r) { return r == 14 ? "SP" : counterRegister(r); }
+std::string stack_register(int r) { return r == 14 ? "SP" : counter_register(r); }
 
 // Bcc and DBcc: condition, counter register, displacement and target.
-void decodeBranch(const cpu68_OpcodeInfo& row, int commandByte) {
+void decode_branch(const cpu68_OpcodeInfo& row, int commandByte) {
   const bool counter = row.Operands[0].Field == cpu68_Field::CounterCondition;
   cpu68_Disasm.Text = counter ? "DB" : "B";
   const int byte = cpu68_DisasmCondition(counter ? 2 : 1);
   cpu68_DisasmSize(commandByte);
-  if (counter) cpu68_Disasm.Text += counterRegister(byte >> 4) + ",";
+  if (counter) cpu68_Disasm.Text += counter_register(byte >> 4) + ",";
   if (row.OperandCount < 2) {  // size X: no displacement field
     cpu68_Disasm.Text += counter ? ".?" : "BRA.?";
     return;
   }
   const int bytes = cpu68_SizeBytes(row.Operands[1].Size);
-  const int64_t d = signExtend(cpu68_DisasmFetch(bytes), bytes);
+  const int64_t d = sign_extend(cpu68_DisasmFetch(bytes), bytes);
   // A branch to itself is how programs wait: printed as such for every condition.
   if (!counter && bytes == 1 && d == -3) {
     cpu68_Disasm.Text = "WAIT";
@@ -70,15 +70,15 @@ void decodeBranch(const cpu68_OpcodeInfo& row, int commandByte) {
 }
 
 // LINK's and UNLINK's register byte: "Rs,Rf", or "Rf" alone when both are the same.
-std::string linkRegisters(int byte, bool sameAsOne) {
+std::string link_registers(int byte, bool sameAsOne) {
   const int stack = byte >> 4;
   const int frame = byte & 15;
-  if (sameAsOne && stack == frame) return counterRegister(frame);
-  return (stack == 15 ? "???" : stackRegister(stack)) + "," + counterRegister(frame);
+  if (sameAsOne && stack == frame) return counter_register(frame);
+  return (stack == 15 ? "???" : stack_register(stack)) + "," + counter_register(frame);
 }
 
 // The operand fields of a row in stream order.
-std::vector<std::string> decodeOperands(const cpu68_OpcodeInfo& row) {
+std::vector<std::string> decode_operands(const cpu68_OpcodeInfo& row) {
   std::vector<std::string> texts;
   for (int i = 0; i < row.OperandCount; ++i) {
     const cpu68_OperandInfo& op = row.Operands[i];
@@ -115,12 +115,12 @@ std::vector<std::string> decodeOperands(const cpu68_OpcodeInfo& row) {
       case cpu68_Field::LinkRegisters: {
         const int byte = static_cast<int>(cpu68_DisasmFetch(1));
         if (row.OperandCount == 1) {  // UNLINK
-          texts.push_back(linkRegisters(byte, true));
+          texts.push_back(link_registers(byte, true));
         } else {  // LINK: the stack register only when it differs
           const int stack = byte >> 4;
           const int frame = byte & 15;
-          if (stack != frame) texts.push_back(stack == 15 ? "???" : stackRegister(stack));
-          texts.push_back(counterRegister(frame));
+          if (stack != frame) texts.push_back(stack == 15 ? "???" : stack_register(stack));
+          texts.push_back(counter_register(frame));
         }
         break;
       }
@@ -132,10 +132,10 @@ std::vector<std::string> decodeOperands(const cpu68_OpcodeInfo& row) {
   return texts;
 }
 
-void decodeRow(const cpu68_OpcodeInfo& row, int commandByte) {
+void decode_row(const cpu68_OpcodeInfo& row, int commandByte) {
   if (row.Encoder == cpu68_Encoder::ConditionBranch || (row.Presence == cpu68_Presence::PrintedOnly &&
                                                          row.Operands[0].Field != cpu68_Field::Control)) {
-    decodeBranch(row, commandByte);
+    decode_branch(row, commandByte);
     return;
   }
   if (row.Encoder == cpu68_Encoder::ConditionDestination) {
@@ -146,8 +146,8 @@ void decodeRow(const cpu68_OpcodeInfo& row, int commandByte) {
     return;
   }
 
-  std::vector<std::string> ops = decodeOperands(row);
-  const std::string name = withSuffix(row.Mnemonic, row.Suffix);
+  std::vector<std::string> ops = decode_operands(row);
+  const std::string name = with_suffix(row.Mnemonic, row.Suffix);
 
   if (named(row, "MOVEM") || named(row, "FPMOVEM")) {
     if (row.Operands[0].Field != cpu68_Field::Control) {
@@ -159,7 +159,7 @@ void decodeRow(const cpu68_OpcodeInfo& row, int commandByte) {
   if (const cpu68_Alias* alias = cpu68_AliasBackwards(row.Mnemonic, ops)) {
     // SETC and its kin stand for a whole instruction and print no suffix.
     const char suffix = alias->Rewrite == cpu68_AliasRewrite::Fixed ? 0 : row.Suffix;
-    return emit(withSuffix(alias->Alias, suffix), ops);
+    return emit(with_suffix(alias->Alias, suffix), ops);
   }
   if (row.Encoder == cpu68_Encoder::TwoOptParam && ops[0] == ops[1]) return emit(name, {ops[0]});
 
@@ -188,10 +188,10 @@ void cpu68_DisasmInstruction() {
     return;
   }
   if (row.OperandCount == 0) {
-    cpu68_Disasm.Text = withSuffix(row.Mnemonic, row.Suffix);
+    cpu68_Disasm.Text = with_suffix(row.Mnemonic, row.Suffix);
     return;
   }
-  decodeRow(row, commandByte);
+  decode_row(row, commandByte);
 }
 
 cpu68_DisasmResult cpu68_DisasmLine(uint64_t address, int width) {
