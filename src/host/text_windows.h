@@ -8,13 +8,13 @@
 
 #include "host/host.h"
 
-inline constexpr int p_PasteboardWindow = 8;
-inline constexpr int p_PrinterWindow = 9;
-inline constexpr int p_ConsoleWindow = 10;
+inline constexpr int host_PasteboardWindow = 8;
+inline constexpr int host_PrinterWindow = 9;
+inline constexpr int host_ConsoleWindow = 10;
 
-class p_TextWindows {
+class host_TextWindows {
  public:
-  virtual ~p_TextWindows() = default;
+  virtual ~host_TextWindows() = default;
   // Whether the window has its text view.
   virtual bool HasTextView(int window) = 0;
   virtual std::string ViewText(int window) = 0;
@@ -28,7 +28,7 @@ class p_TextWindows {
 };
 
 // Every window missing: in force until a desktop installs its windows.
-class p_NoTextWindows final : public p_TextWindows {
+class host_NoTextWindows final : public host_TextWindows {
  public:
   bool HasTextView(int) override { return false; }
   std::string ViewText(int) override { return {}; }
@@ -38,11 +38,11 @@ class p_NoTextWindows final : public p_TextWindows {
 };
 
 namespace host_detail {
-inline p_NoTextWindows no_text_windows;
-inline host_Slot<p_TextWindows> text_windows{&no_text_windows};
+inline host_NoTextWindows no_text_windows;
+inline host_Slot<host_TextWindows> text_windows{&no_text_windows};
 }  // namespace host_detail
 
 // nullptr puts back "no windows".
-inline void p_InstallTextWindows(p_TextWindows* windows) { host_detail::text_windows.Install(windows); }
+inline void host_InstallTextWindows(host_TextWindows* windows) { host_detail::text_windows.Install(windows); }
 // Never null.
-inline p_TextWindows* p_TextWindowsInstalled() { return host_detail::text_windows.Get(); }
+inline host_TextWindows* host_TextWindowsInstalled() { return host_detail::text_windows.Get(); }

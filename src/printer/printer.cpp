@@ -28,7 +28,7 @@ std::atomic<bool> loop_alive{false};
 constexpr int64_t update_interval_ms = 101;
 
 bool check_view(const char* routine) {
-  if (p_TextWindowsInstalled()->HasTextView(p_PrinterWindow)) return true;
+  if (host_TextWindowsInstalled()->HasTextView(host_PrinterWindow)) return true;
   logline(routine, "Virtual printer window is nil, resource undefined.");
   return false;
 }
@@ -45,9 +45,9 @@ void p_InitPrinter() {
   if (!check_view("p_InitPrinter")) return;
   p_OnMainPolled([] {
     p_SetRuler(ruler(160, false, true));
-    auto* windows = p_TextWindowsInstalled();
-    windows->PlainTextSettings(p_PrinterWindow);
-    windows->SetViewText(p_PrinterWindow, "");
+    auto* windows = host_TextWindowsInstalled();
+    windows->PlainTextSettings(host_PrinterWindow);
+    windows->SetViewText(host_PrinterWindow, "");
   });
   {
     std::lock_guard guard(buffer_lock);
@@ -70,7 +70,7 @@ void p_StartPrinterThread() {
 void p_SetRuler(std::string_view text) {
   std::string copy(text);
   p_OnMainPolled([&copy] {
-    if (!p_TextWindowsInstalled()->SetRulerText(p_PrinterWindow, copy))
+    if (!host_TextWindowsInstalled()->SetRulerText(host_PrinterWindow, copy))
       logline("p_SetRuler", "Virtual printer window is nil, resource undefined.");
   });
 }
@@ -78,17 +78,17 @@ void p_SetRuler(std::string_view text) {
 void p_SetPrinter(std::string_view text) {
   if (!check_view("p_SetPrinter")) return;
   std::string copy(text);
-  p_OnMainPolled([&copy] { p_TextWindowsInstalled()->SetViewText(p_PrinterWindow, copy); });
+  p_OnMainPolled([&copy] { host_TextWindowsInstalled()->SetViewText(host_PrinterWindow, copy); });
 }
 
 std::string p_GetPrinter() {
   if (!check_view("p_GetPrinter")) return {};
-  return p_ViewText(p_PrinterWindow);
+  return p_ViewText(host_PrinterWindow);
 }
 
 std::string p_ViewText(int window) {
   std::string text;
-  p_OnMainPolled([&text, window] { text = p_TextWindowsInstalled()->ViewText(window); });
+  p_OnMainPolled([&text, window] { text = host_TextWindowsInstalled()->ViewText(window); });
   return text;
 }
 
@@ -159,7 +159,7 @@ namespace {
 bool clear_view(int window, Text& buffer) {
   bool present = false;
   p_OnMainPolled([&present, window] {
-    auto* windows = p_TextWindowsInstalled();
+    auto* windows = host_TextWindowsInstalled();
     present = windows->HasTextView(window);
     if (present) windows->SetViewText(window, "");
   });
@@ -171,8 +171,8 @@ bool clear_view(int window, Text& buffer) {
 
 }  // namespace
 
-bool p_ClearPrinter() { return clear_view(p_PrinterWindow, printer_buffer); }
-bool p_ClearConsole() { return clear_view(p_ConsoleWindow, console_buffer); }
+bool p_ClearPrinter() { return clear_view(host_PrinterWindow, printer_buffer); }
+bool p_ClearConsole() { return clear_view(host_ConsoleWindow, console_buffer); }
 
 void p_ResetPrinter() {
   p_PrinterThreadRunning.store(false);

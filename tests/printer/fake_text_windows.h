@@ -10,7 +10,7 @@
 
 #include "host/text_windows.h"
 
-class FakeTextWindows final : public p_TextWindows {
+class FakeTextWindows final : public host_TextWindows {
  public:
   bool HasTextView(int window) override { return !missing.count(window); }
   std::string ViewText(int window) override {

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "host/inbound.h"
 #include "host/qt/app_delegate.h"
 #include "host/qt/qt_host.h"
-#include "host/inbound.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ int qt_RunDesktop(int argc, char** argv, const qt_DesktopOptions& options) {
   if (!options.ResourceFolder.empty()) host.SetResourceFolder(options.ResourceFolder);
   if (!options.ApplicationPath.empty()) host.SetApplicationPath(options.ApplicationPath);
   host_Install(&host);
-  p_InstallTextWindows(&host);
-  shell_InstallHost(&host);
+  host_InstallTextWindows(&host);
+  host_InstallShellHost(&host);
 
   AppDelegate delegate(host, options.Program);
   delegate.applicationWillFinishLaunching();

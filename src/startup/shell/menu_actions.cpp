@@ -36,16 +36,16 @@ void show_guest_window(int n) {
 }
 
 void copy_picture() {
-  int front = shell_host().FrontWindow();
-  if (front < 0 || front > 7 || !shell_host().CopyPicture(front)) beep();
+  int front = host_Shell().FrontWindow();
+  if (front < 0 || front > 7 || !host_Shell().CopyPicture(front)) beep();
 }
 
 void copy_text() {
-  int front = shell_host().FrontWindow();
+  int front = host_Shell().FrontWindow();
   if (front >= 0 && front <= 7) {
     host().SetPasteboardText(t_ConvertToHost(t_GetScreen(uint8_t(front), "\r")));
-  } else if ((front == p_PrinterWindow || front == p_ConsoleWindow) &&
-             p_TextWindowsInstalled()->HasTextView(front)) {
+  } else if ((front == host_PrinterWindow || front == host_ConsoleWindow) &&
+             host_TextWindowsInstalled()->HasTextView(front)) {
     host().SetPasteboardText(p_ViewText(front));
   } else {
     beep();
@@ -61,7 +61,7 @@ void cleared(bool done, const char* window) {
 }
 
 void window_action() {
-  int front = shell_host().FrontWindow();
+  int front = host_Shell().FrontWindow();
   if (front < 0 || front > 7) {
     beep();
     return;
@@ -139,7 +139,7 @@ bool shell_DoMenuAction(t_MenuAction& entry) {
       for (int n = 0; n <= 12; ++n) t_WindowVisible(uint8_t(n), false);
       return true;
     case 201: {
-      int front = shell_host().FrontWindow();
+      int front = host_Shell().FrontWindow();
       if (front >= 0) t_WindowVisible(uint8_t(front), false);
       return true;
     }

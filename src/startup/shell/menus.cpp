@@ -112,7 +112,7 @@ void t_MenuItemDelete(std::string_view menu, int64_t position) {
     auto* m = menu_with("t_MenuItemDelete", menu, position);
     if (!m) return;
     m->Items.erase(m->Items.begin() + position);
-    shell_host().MenusChanged();
+    host_Shell().MenusChanged();
   });
 }
 

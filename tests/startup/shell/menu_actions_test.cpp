@@ -111,8 +111,8 @@ TEST_F(MenuActionsTest, KeyEquivalentIsCarriedIntoTheEvent) {
 }
 
 TEST_F(MenuActionsTest, CopyingNeedsASuitableFrontWindow) {
-  text.text[p_PrinterWindow] = "gedruckt";
-  text.text[p_ConsoleWindow] = "Konsole";
+  text.text[host_PrinterWindow] = "gedruckt";
+  text.text[host_ConsoleWindow] = "Konsole";
   struct Case {
     int front;
     int64_t tag;
@@ -152,13 +152,13 @@ TEST_F(MenuActionsTest, CopyingAGuestWindowsTextGivesItsScreenLineByLine) {
 }
 
 TEST_F(MenuActionsTest, ClearingPrinterAndConsoleOrReportingTheMissingView) {
-  text.text[p_PrinterWindow] = "a";
-  text.text[p_ConsoleWindow] = "b";
+  text.text[host_PrinterWindow] = "a";
+  text.text[host_ConsoleWindow] = "b";
   t_MenuEventHandler(sender("Ablage", "", 112));
   t_MenuEventHandler(sender("Ablage", "", 114));
-  EXPECT_EQ(text.text[p_PrinterWindow], "");
-  EXPECT_EQ(text.text[p_ConsoleWindow], "");
-  text.missing = {p_PrinterWindow, p_ConsoleWindow};
+  EXPECT_EQ(text.text[host_PrinterWindow], "");
+  EXPECT_EQ(text.text[host_ConsoleWindow], "");
+  text.missing = {host_PrinterWindow, host_ConsoleWindow};
   log_capture_begin();
   t_MenuEventHandler(sender("Ablage", "", 112));
   t_MenuEventHandler(sender("Ablage", "", 114));
@@ -211,7 +211,7 @@ TEST_F(MenuActionsTest, ChooseFromAnotherThreadRunsThePanelOnTheMainThread) {
   ThreadedHost threaded;
   host_Install(&threaded);
   std::thread::id panel_thread;
-  class Recorder final : public shell_NoDesktop {
+  class Recorder final : public host_NoDesktop {
    public:
     explicit Recorder(std::thread::id* where) : where_(where) {}
     std::vector<std::string> OpenPanel(const std::string&, const std::string&, const std::string&, bool, bool,
@@ -227,7 +227,7 @@ TEST_F(MenuActionsTest, ChooseFromAnotherThreadRunsThePanelOnTheMainThread) {
    private:
     std::thread::id* where_;
   } recorder(&panel_thread);
-  shell_InstallHost(&recorder);
+  host_InstallShellHost(&recorder);
   EXPECT_EQ(choosefile("t", "m", "", true, false), "/a");
   EXPECT_EQ(panel_thread, threaded.MainId());
   panel_thread = {};

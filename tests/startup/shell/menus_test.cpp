@@ -1,7 +1,7 @@
 #include "startup/shell/menus.h"
 
-#include "shell_fixture.h"
 #include "printer/threaded_host.h"
+#include "shell_fixture.h"
 #include "utilities/log.h"
 
 namespace {
@@ -56,19 +56,19 @@ TEST_F(MenusTest, DeleteRemovesByPositionAndTellsTheDesktop) {
 }
 
 TEST_F(MenusTest, TheProgramThreadChangesMenusOnlyThroughTheMainThread) {
-  class Recorder final : public shell_NoDesktop {
+  class Recorder final : public host_NoDesktop {
    public:
     void MenusChanged() override { changed_on = std::this_thread::get_id(); }
     std::thread::id changed_on;
   } recorder;
   ThreadedHost threaded;
   host_Install(&threaded);
-  shell_InstallHost(&recorder);
+  host_InstallShellHost(&recorder);
   t_MenuItemDelete("Ausführung", t_MenuItemIndex("Ausführung", "NMI"));
   EXPECT_EQ(recorder.changed_on, threaded.MainId());
   EXPECT_EQ(t_MenuItemIndex("Ausführung", "NMI"), -1);
   EXPECT_EQ(t_MenuItemTitle("Ausführung", 0), "Stop");
-  shell_InstallHost(&desktop);
+  host_InstallShellHost(&desktop);
   host_Install(&headless);
 }
 

@@ -17,7 +17,7 @@
 #include "terminal/keys.h"
 #include "terminal/window.h"
 
-class ScriptedDesktop final : public shell_Host {
+class ScriptedDesktop final : public host_ShellHost {
  public:
   int FrontWindow() override { return front; }
   bool CopyPicture(int window) override {
@@ -48,8 +48,8 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host_Install(&headless);
-    shell_InstallHost(&desktop);
-    p_InstallTextWindows(&text);
+    host_InstallShellHost(&desktop);
+    host_InstallTextWindows(&text);
     shell_ResetMenus();
     shell_ResetMenuActions();
     t_ResetEvents();
@@ -61,8 +61,8 @@ class ShellTest : public ::testing::Test {
     t_ResetEvents();
     t_ResetKeyHooks();
     p_ResetPrinter();
-    p_InstallTextWindows(nullptr);
-    shell_InstallHost(nullptr);
+    host_InstallTextWindows(nullptr);
+    host_InstallShellHost(nullptr);
     host_Install(nullptr);
   }
 
