@@ -62,3 +62,11 @@ extern const cpu68_Binding cpu68_BindInttofp, cpu68_BindFptoint, cpu68_BindFpmov
 // MultiCore
 extern const cpu68_Binding cpu68_BindCorerun, cpu68_BindCorestop, cpu68_BindCorecont, cpu68_BindCorenum,
     cpu68_BindCoresr, cpu68_BindSuspend;
+// Block
+extern const cpu68_Binding cpu68_BindClrblk, cpu68_BindSetblk, cpu68_BindMoveblk;
+// MemoryManager
+extern const cpu68_Binding cpu68_BindMmuset, cpu68_BindMmuget, cpu68_BindMmubits, cpu68_BindMmualloc,
+    cpu68_BindMmuinfo;
+// Clock
+extern const cpu68_Binding cpu68_BindCpurev, cpu68_BindGetclock, cpu68_BindSetclock, cpu68_BindSeconds,
+    cpu68_BindMillisec, cpu68_BindMicrosec, cpu68_BindNanosec, cpu68_BindRandom, cpu68_BindRandseed;

@@ -172,24 +172,24 @@ constexpr std::array<cpu68_OpcodeInfo, 512> build() {
 
   // Block operations: the CPU reads every operand at size X; these sizes
   // are those of an immediate in text.
-  b.set(0x10D, "CLRBLK", 0, Fam::Block, E::TwoParam, {C(SIZE_L), C(SIZE_L)}, nullptr);
-  b.set(0x10E, "SETBLK", 0, Fam::Block, E::ThreeParam, {S(SIZE_L), C(SIZE_L), C(SIZE_L)}, nullptr);
-  b.set(0x10F, "MOVEBLK", 0, Fam::Block, E::ThreeParam, {S(SIZE_L), C(SIZE_L), C(SIZE_L)}, nullptr);
-  b.set(0x110, "MMUSET", 0, Fam::MemoryManager, E::TwoParam, {S(SIZE_L), C(SIZE_L)}, nullptr);
-  b.set(0x111, "MMUGET", 0, Fam::MemoryManager, E::TwoParam, {C(SIZE_L), D(SIZE_L)}, nullptr);
-  b.set(0x112, "MMUBITS", 0, Fam::MemoryManager, E::OneParam, {S(SIZE_B)}, nullptr);
-  b.set(0x113, "MMUALLOC", 0, Fam::MemoryManager, E::ThreeParam, {S(SIZE_B), S(SIZE_L), C(SIZE_X)}, nullptr);
-  b.set(0x114, "MMUINFO", 0, Fam::MemoryManager, E::TwoParam, {S(SIZE_B), D(SIZE_X)}, nullptr);
+  b.set(0x10D, "CLRBLK", 0, Fam::Block, E::TwoParam, {C(SIZE_L), C(SIZE_L)}, &cpu68_BindClrblk);
+  b.set(0x10E, "SETBLK", 0, Fam::Block, E::ThreeParam, {S(SIZE_L), C(SIZE_L), C(SIZE_L)}, &cpu68_BindSetblk);
+  b.set(0x10F, "MOVEBLK", 0, Fam::Block, E::ThreeParam, {S(SIZE_L), C(SIZE_L), C(SIZE_L)}, &cpu68_BindMoveblk);
+  b.set(0x110, "MMUSET", 0, Fam::MemoryManager, E::TwoParam, {S(SIZE_L), C(SIZE_L)}, &cpu68_BindMmuset);
+  b.set(0x111, "MMUGET", 0, Fam::MemoryManager, E::TwoParam, {C(SIZE_L), D(SIZE_L)}, &cpu68_BindMmuget);
+  b.set(0x112, "MMUBITS", 0, Fam::MemoryManager, E::OneParam, {S(SIZE_B)}, &cpu68_BindMmubits);
+  b.set(0x113, "MMUALLOC", 0, Fam::MemoryManager, E::ThreeParam, {S(SIZE_B), S(SIZE_L), C(SIZE_X)}, &cpu68_BindMmualloc);
+  b.set(0x114, "MMUINFO", 0, Fam::MemoryManager, E::TwoParam, {S(SIZE_B), D(SIZE_X)}, &cpu68_BindMmuinfo);
 
-  b.set(0x11F, "CPUREV", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, nullptr);
-  b.set(0x120, "GETCLOCK", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, nullptr);
-  b.set(0x121, "SETCLOCK", 0, Fam::Clock, E::OneParam, {S(SIZE_X)}, nullptr);
-  b.set(0x122, "SECONDS", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, nullptr);
-  b.set(0x123, "MILLISEC", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, nullptr);
-  b.set(0x124, "MICROSEC", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, nullptr);
-  b.set(0x125, "NANOSEC", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, nullptr);
-  b.set(0x126, "RANDOM", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, nullptr);
-  b.set(0x127, "RANDSEED", 0, Fam::Clock, E::OneParam, {S(SIZE_X)}, nullptr);
+  b.set(0x11F, "CPUREV", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, &cpu68_BindCpurev);
+  b.set(0x120, "GETCLOCK", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, &cpu68_BindGetclock);
+  b.set(0x121, "SETCLOCK", 0, Fam::Clock, E::OneParam, {S(SIZE_X)}, &cpu68_BindSetclock);
+  b.set(0x122, "SECONDS", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, &cpu68_BindSeconds);
+  b.set(0x123, "MILLISEC", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, &cpu68_BindMillisec);
+  b.set(0x124, "MICROSEC", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, &cpu68_BindMicrosec);
+  b.set(0x125, "NANOSEC", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, &cpu68_BindNanosec);
+  b.set(0x126, "RANDOM", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, &cpu68_BindRandom);
+  b.set(0x127, "RANDSEED", 0, Fam::Clock, E::OneParam, {S(SIZE_X)}, &cpu68_BindRandseed);
   b.set(0x128, "SUSPEND", 0, Fam::MultiCore, E::OneParam, {S(SIZE_X)}, &cpu68_BindSuspend);
 
   b.set(0x130, "GPUSET", 0, Fam::Graphics, E::TwoParam, {S(SIZE_X), C(SIZE_X)}, nullptr);

@@ -41,13 +41,10 @@ TEST(OpcodeMap, FilledEntriesAreExactlyTheInstructions) {
 // Rows that are instructions but that no family executes yet: they raise
 // Illegal Instruction. Binding one takes it off this list.
 const std::map<int, std::string> kNotExecutedYet = {
-    {0x10D, "CLRBLK"},   {0x10E, "SETBLK"},   {0x10F, "MOVEBLK"},  {0x110, "MMUSET"},   {0x111, "MMUGET"},
-    {0x112, "MMUBITS"},  {0x113, "MMUALLOC"}, {0x114, "MMUINFO"},  {0x11F, "CPUREV"},   {0x120, "GETCLOCK"},
-    {0x121, "SETCLOCK"}, {0x122, "SECONDS"},  {0x123, "MILLISEC"}, {0x124, "MICROSEC"}, {0x125, "NANOSEC"},
-    {0x126, "RANDOM"},   {0x127, "RANDSEED"}, {0x130, "GPUSET"},   {0x131, "GPUGET"},   {0x132, "GPUCSET"},
-    {0x133, "GPUCGET"},  {0x134, "GPUCHAR"},  {0x135, "GPUCRSR"},  {0x136, "GPUCPLOT"}, {0x137, "GPUCHLIN"},
-    {0x138, "GPUCVLIN"}, {0x139, "GPUCSCRN"}, {0x140, "GPUPLOT"},  {0x141, "GPULINE"},  {0x142, "GPURECT"},
-    {0x143, "GPUFRECT"}, {0x144, "GPUOVAL"},  {0x145, "GPUFOVAL"}, {0x146, "GPUSCRN"},
+    {0x130, "GPUSET"},   {0x131, "GPUGET"},   {0x132, "GPUCSET"},  {0x133, "GPUCGET"},  {0x134, "GPUCHAR"},
+    {0x135, "GPUCRSR"},  {0x136, "GPUCPLOT"}, {0x137, "GPUCHLIN"}, {0x138, "GPUCVLIN"}, {0x139, "GPUCSCRN"},
+    {0x140, "GPUPLOT"},  {0x141, "GPULINE"},  {0x142, "GPURECT"},  {0x143, "GPUFRECT"}, {0x144, "GPUOVAL"},
+    {0x145, "GPUFOVAL"}, {0x146, "GPUSCRN"},
 };
 
 cpu68_Handler bound_handler(const cpu68_OpcodeInfo& row) {
