@@ -70,3 +70,8 @@ extern const cpu68_Binding cpu68_BindMmuset, cpu68_BindMmuget, cpu68_BindMmubits
 // Clock
 extern const cpu68_Binding cpu68_BindCpurev, cpu68_BindGetclock, cpu68_BindSetclock, cpu68_BindSeconds,
     cpu68_BindMillisec, cpu68_BindMicrosec, cpu68_BindNanosec, cpu68_BindRandom, cpu68_BindRandseed;
+// Graphics
+extern const cpu68_Binding cpu68_BindGpuset, cpu68_BindGpuget, cpu68_BindGpucset, cpu68_BindGpucget,
+    cpu68_BindGpuchar, cpu68_BindGpucrsr, cpu68_BindGpucplot, cpu68_BindGpuchlin, cpu68_BindGpucvlin,
+    cpu68_BindGpucscrn, cpu68_BindGpuplot, cpu68_BindGpuline, cpu68_BindGpurect, cpu68_BindGpufrect,
+    cpu68_BindGpuoval, cpu68_BindGpufoval, cpu68_BindGpuscrn;

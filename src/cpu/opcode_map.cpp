@@ -192,20 +192,22 @@ constexpr std::array<cpu68_OpcodeInfo, 512> build() {
   b.set(0x127, "RANDSEED", 0, Fam::Clock, E::OneParam, {S(SIZE_X)}, &cpu68_BindRandseed);
   b.set(0x128, "SUSPEND", 0, Fam::MultiCore, E::OneParam, {S(SIZE_X)}, &cpu68_BindSuspend);
 
-  b.set(0x130, "GPUSET", 0, Fam::Graphics, E::TwoParam, {S(SIZE_X), C(SIZE_X)}, nullptr);
-  b.set(0x131, "GPUGET", 0, Fam::Graphics, E::TwoParam, {C(SIZE_X), D(SIZE_X)}, nullptr);
-  b.set(0x132, "GPUCSET", 0, Fam::Graphics, E::ThreeParam, {S(SIZE_B), S(SIZE_B), S(SIZE_B)}, nullptr);
-  b.set(0x133, "GPUCGET", 0, Fam::Graphics, E::ThreeParam, {S(SIZE_B), S(SIZE_B), D(SIZE_B)}, nullptr);
-  b.set(0x134, "GPUCHAR", 0, Fam::Graphics, E::OneParam, {S(SIZE_B)}, nullptr);
-  b.set(0x135, "GPUCRSR", 0, Fam::Graphics, E::Bytes, {}, nullptr);
-  b.set(0x136, "GPUCPLOT", 0, Fam::Graphics, E::TwoParam, {S(SIZE_B), S(SIZE_B)}, nullptr);
-  b.set(0x137, "GPUCHLIN", 0, Fam::Graphics, E::ThreeParam, {S(SIZE_B), S(SIZE_B), S(SIZE_B)}, nullptr);
-  b.set(0x138, "GPUCVLIN", 0, Fam::Graphics, E::ThreeParam, {S(SIZE_B), S(SIZE_B), S(SIZE_B)}, nullptr);
-  b.set(0x139, "GPUCSCRN", 0, Fam::Graphics, E::ThreeParam, {S(SIZE_B), S(SIZE_B), D(SIZE_B)}, nullptr);
+  b.set(0x130, "GPUSET", 0, Fam::Graphics, E::TwoParam, {S(SIZE_X), C(SIZE_X)}, &cpu68_BindGpuset);
+  b.set(0x131, "GPUGET", 0, Fam::Graphics, E::TwoParam, {C(SIZE_X), D(SIZE_X)}, &cpu68_BindGpuget);
+  b.set(0x132, "GPUCSET", 0, Fam::Graphics, E::ThreeParam, {S(SIZE_B), S(SIZE_B), S(SIZE_B)}, &cpu68_BindGpucset);
+  b.set(0x133, "GPUCGET", 0, Fam::Graphics, E::ThreeParam, {S(SIZE_B), S(SIZE_B), D(SIZE_B)}, &cpu68_BindGpucget);
+  b.set(0x134, "GPUCHAR", 0, Fam::Graphics, E::OneParam, {S(SIZE_B)}, &cpu68_BindGpuchar);
+  b.set(0x135, "GPUCRSR", 0, Fam::Graphics, E::Bytes, {}, &cpu68_BindGpucrsr);
+  b.set(0x136, "GPUCPLOT", 0, Fam::Graphics, E::TwoParam, {S(SIZE_B), S(SIZE_B)}, &cpu68_BindGpucplot);
+  b.set(0x137, "GPUCHLIN", 0, Fam::Graphics, E::ThreeParam, {S(SIZE_B), S(SIZE_B), S(SIZE_B)}, &cpu68_BindGpuchlin);
+  b.set(0x138, "GPUCVLIN", 0, Fam::Graphics, E::ThreeParam, {S(SIZE_B), S(SIZE_B), S(SIZE_B)}, &cpu68_BindGpucvlin);
+  b.set(0x139, "GPUCSCRN", 0, Fam::Graphics, E::ThreeParam, {S(SIZE_B), S(SIZE_B), D(SIZE_B)}, &cpu68_BindGpucscrn);
   const char* const drawing[6] = {"GPUPLOT", "GPULINE", "GPURECT", "GPUFRECT", "GPUOVAL", "GPUFOVAL"};
+  const cpu68_Binding* const drawn_by[6] = {&cpu68_BindGpuplot, &cpu68_BindGpuline, &cpu68_BindGpurect,
+                                            &cpu68_BindGpufrect, &cpu68_BindGpuoval, &cpu68_BindGpufoval};
   for (int i = 0; i < 6; ++i)
-    b.set(0x140 + i, drawing[i], 0, Fam::Graphics, E::TwoParam, {S(SIZE_W), S(SIZE_W)}, nullptr);
-  b.set(0x146, "GPUSCRN", 0, Fam::Graphics, E::ThreeParam, {S(SIZE_W), S(SIZE_W), D(SIZE_W)}, nullptr);
+    b.set(0x140 + i, drawing[i], 0, Fam::Graphics, E::TwoParam, {S(SIZE_W), S(SIZE_W)}, drawn_by[i]);
+  b.set(0x146, "GPUSCRN", 0, Fam::Graphics, E::ThreeParam, {S(SIZE_W), S(SIZE_W), D(SIZE_W)}, &cpu68_BindGpuscrn);
 
   b.set(0x160, "CORERUN", 0, Fam::MultiCore, E::TwoParam, {S(SIZE_B), C(SIZE_X)}, &cpu68_BindCorerun).Privileged = true;
   b.set(0x161, "CORESTOP", 0, Fam::MultiCore, E::OneParam, {S(SIZE_B)}, &cpu68_BindCorestop).Privileged = true;

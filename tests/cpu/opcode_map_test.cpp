@@ -40,12 +40,7 @@ TEST(OpcodeMap, FilledEntriesAreExactlyTheInstructions) {
 
 // Rows that are instructions but that no family executes yet: they raise
 // Illegal Instruction. Binding one takes it off this list.
-const std::map<int, std::string> kNotExecutedYet = {
-    {0x130, "GPUSET"},   {0x131, "GPUGET"},   {0x132, "GPUCSET"},  {0x133, "GPUCGET"},  {0x134, "GPUCHAR"},
-    {0x135, "GPUCRSR"},  {0x136, "GPUCPLOT"}, {0x137, "GPUCHLIN"}, {0x138, "GPUCVLIN"}, {0x139, "GPUCSCRN"},
-    {0x140, "GPUPLOT"},  {0x141, "GPULINE"},  {0x142, "GPURECT"},  {0x143, "GPUFRECT"}, {0x144, "GPUOVAL"},
-    {0x145, "GPUFOVAL"}, {0x146, "GPUSCRN"},
-};
+const std::map<int, std::string> kNotExecutedYet = {};
 
 cpu68_Handler bound_handler(const cpu68_OpcodeInfo& row) {
   return row.Binding != nullptr ? row.Binding->Handlers[cpu68_BindingSlot(row.Command)] : nullptr;
