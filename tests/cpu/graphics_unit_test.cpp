@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int R(int r) { return 0x10 + r; }
-constexpr int At(int r) { return 0x20 + r; }
-
 class GraphicsUnit : public Guest {
  protected:
   void SetUp() override {

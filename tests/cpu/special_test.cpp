@@ -7,10 +7,6 @@
 
 namespace {
 
-// EA bytes: register Rr as a value, (Rr) as a designated address.
-constexpr int R(int r) { return 0x10 + r; }
-constexpr int At(int r) { return 0x20 + r; }
-
 class Special : public Guest {
  protected:
   void TearDown() override {
