@@ -19,7 +19,9 @@ class DrawSample : public MonitorTest {
     ASSERT_TRUE(t_Windows[0].Initialized) << log_captured();
     cpu68_InitCore0Table();
   }
+  // The run's instruction counts would show in the listings of later tests.
   void TearDown() override {
+    cpu68_ClearStatistics();
     t_ResetTerminal();
     host_Install(nullptr);
     MonitorTest::TearDown();
