@@ -55,14 +55,15 @@ TEST_F(DrawSample, DrawsItsPicture) {
       {"filled oval's centre", 992, 288, rgb(255, 255, 0)},
       {"outside the filled oval, in its box", 772, 100, rgb(0, 0, 0)},
       {"oval outline, top", 384, 384, rgb(255, 255, 255)},
-      {"inside the oval outline", 384, 480, rgb(0, 0, 0)},
+      {"inside the oval outline", 384, 470, rgb(0, 0, 0)},
+      {"oval outline, bottom", 384, 561, rgb(255, 255, 255)},
   };
   for (const Probe& p : probes) EXPECT_EQ(g_Scrn(0, p.x, p.y, g_ScrnForm::Colour), p.colour) << p.what;
 
   // Low-resolution blocks: two rows across, one column down.
-  EXPECT_EQ(t_Scrn(0, 10, 40), 9);
-  EXPECT_EQ(t_Scrn(0, 10, 41), 12);
-  EXPECT_EQ(t_Scrn(0, 42, 45), 13);
+  EXPECT_EQ(t_Scrn(0, 10, 44), 9);
+  EXPECT_EQ(t_Scrn(0, 10, 45), 12);
+  EXPECT_EQ(t_Scrn(0, 42, 47), 13);
   EXPECT_EQ(t_ScrnAsc(0, 1, 1), 'q');
   EXPECT_EQ(t_ScrnAsc(0, 6, 1), 'd');
 }
