@@ -137,6 +137,20 @@ TEST_F(Special, MmusetAndMmugetRoundTrip) {
   mmu_PageTable[0x300] = saved;
 }
 
+// What a new user tries first: map a page with MMUSET, then use it.
+TEST_F(Special, MmusetMapsAPageForUse) {
+  constexpr int64_t page = 0x5000, physical = 0x3F;  // the last 64 KB of CPU memory
+  set(0, physical << 8 | 0xF1);
+  set(1, page);
+  exec({0x01, 0x10, R(0), At(1)});
+  ASSERT_TRUE(no_exception());
+  const int64_t address = page << 16 | 0x10;
+  EXPECT_EQ(mmu_SetByte(address, 0x5A, true), 0);
+  EXPECT_EQ(cpu_memory[physical << 16 | 0x10], 0x5A);
+  EXPECT_EQ(mmu_GetByte(address, false), 0x5A);
+  mmu_PageTable[page] = 0;
+}
+
 TEST_F(Special, MmuinfoStoresAndLogs) {
   struct Case {
     int64_t index;
