@@ -29,21 +29,20 @@ f_DialogShape draw_field(uint8_t window, const std::string& prompt, const std::s
   t_Normal(window);
   t_FullArea(window);
   t_DisplayMode(window, 2);
-  auto row = [&](int64_t line, const char* glyph) {
-    w.TextVpos = line;
-    w.TextHpos = d.Left + 1;
-    for (int64_t i = 0; i < d.Width - 2; ++i) t_Print(window, glyph);
+  // Glyphs are placed without moving the cursor: one in the window's last
+  // cell must not scroll the window.
+  auto glyph = [&](int64_t column, int64_t line, uint8_t letter) {
+    t_Translated t = t_ApplyDisplayMode(window, letter);
+    if (t.Code >= 0) t_PrintSymbol(window, uint8_t(t.Code > 255 ? '?' : t.Code), column, line);
   };
-  row(d.Bottom, "m");
-  for (int64_t line = d.Top; line <= d.Bottom; ++line) {
-    w.TextVpos = line;
-    w.TextHpos = d.Left;
-    t_Print(window, "k");
-    w.TextVpos = line;
-    w.TextHpos = right;
-    t_Print(window, "j");
+  for (int64_t column = d.Left + 1; column < right; ++column) {
+    glyph(column, d.Bottom, 'm');
+    glyph(column, d.Top, 'l');
   }
-  row(d.Top, "l");
+  for (int64_t line = d.Top; line <= d.Bottom; ++line) {
+    glyph(d.Left, line, 'k');
+    glyph(right, line, 'j');
+  }
   t_DisplayMode(window, 0);
 
   std::string cut;
