@@ -245,5 +245,6 @@ void cpu_MonitorReset() {
   cpu_MonitorCore = 0;
   output_sink = nullptr;
   output_capped = false;
+  cpu_MonitorSetDialogs({});
   stop_requested.store(false, std::memory_order_relaxed);
 }
