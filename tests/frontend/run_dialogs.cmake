@@ -45,11 +45,7 @@ qv64_expect_in("${out}" "standard output"
   "0000004000: ${row0}" "0000004010: ${row1} "
   "0000005000: FF FF FF FF")
 # The Escapes wrote nothing, and every save left only its own file.
-file(GLOB left RELATIVE ${library} ${library}/*)
-list(SORT left)
-if(NOT left STREQUAL "c.bin;k.obj.bin;n.bin;t.txt.bin;w.obj")
-  message(FATAL_ERROR "the library folder holds ${left}")
-endif()
+qv64_expect_folder(${library} c.bin k.obj.bin n.bin t.txt.bin w.obj)
 
 # A file named on the command line, in a folder that is not the prefix.
 set(other ${WORK}/dialogs_other)
