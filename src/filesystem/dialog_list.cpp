@@ -21,6 +21,7 @@
 #include "utilities/utf8.h"
 
 f_DialogShape f_Dialog;
+bool f_CatChooseFolders = false;
 
 namespace {
 
@@ -28,7 +29,6 @@ constexpr int64_t kDoubleClick = 250;  // milliseconds
 
 int64_t last_click_index = -1;
 int64_t last_click_time = -1;
-bool choose_folders = false;  // f_CatChooseFolders
 
 int64_t last() { return int64_t(f_CatList.size()) - 1; }
 bool is_folder(const f_CatItem& item) { return item.KindNum == 2 || item.KindNum == 3; }
@@ -146,7 +146,7 @@ int64_t click(int64_t column, int64_t line) {
   if (twice) {
     last_click_index = last_click_time = -1;
     f_CatSelected = entry;
-    if (is_folder(f_CatList[size_t(entry)]) && !choose_folders) {
+    if (is_folder(f_CatList[size_t(entry)]) && !f_CatChooseFolders) {
       enter_selected();
       return 0;
     }
@@ -243,7 +243,7 @@ int64_t f_DialogKey(int64_t key) {
     case 21:
       if (!has_selection()) return 0;
       if (!is_folder(f_CatList[size_t(f_CatSelected)])) return key == 13 ? 13 : 0;
-      if (key == 13 && choose_folders) return 13;
+      if (key == 13 && f_CatChooseFolders) return 13;
       enter_selected();
       return 0;
     case 14: reload_at(cpu_LibraryPath); return 0;
@@ -292,7 +292,7 @@ std::string f_OpenDialog(uint8_t window, const std::string& folder, const std::s
   f_CatPath = filekind(f_HostPath(folder)) == 2 || folder == volumesfolder ? with_slash(folder)
                                                                              : userfolder(UserFolder::Desktop) + "/";
   f_CatFilter = kinds;
-  choose_folders = flags & f_DialogChooseFolders;
+  f_CatChooseFolders = flags & f_DialogChooseFolders;
   f_CatLoad(f_CatPath, false, false, false, f_CatFilter);
   f_DialogFrame(window, title, top, rows, width);
   if (flags & f_DialogDrawOnly) return {};
@@ -314,5 +314,5 @@ std::string f_OpenDialog(uint8_t window, const std::string& folder, const std::s
 void f_ResetDialogList() {
   f_Dialog = {};
   last_click_index = last_click_time = -1;
-  choose_folders = false;
+  f_CatChooseFolders = false;
 }

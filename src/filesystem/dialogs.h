@@ -20,6 +20,8 @@ struct f_DialogShape {
   int64_t Width = 0, Left = 0, Top = 0, Bottom = 0, Rows = 0;
 };
 extern f_DialogShape f_Dialog;
+// Return on a folder or link of the open dialog chooses it instead of entering it.
+extern bool f_CatChooseFolders;
 
 // The chosen path (a folder's ends in "/"), or "" when cancelled. An empty
 // folder or one that is not a folder means the user's Desktop.
