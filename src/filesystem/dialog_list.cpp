@@ -1,7 +1,5 @@
 // The open dialog: the framed catalog list, its keys, clicks and file events.
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "filesystem/catalog.h"
 #include "filesystem/dialog_wait.h"
@@ -16,7 +14,6 @@
 #include "terminal/window.h"
 #include "utilities/files.h"
 #include "utilities/hoststrings.h"
-#include "utilities/log.h"
 #include "utilities/paths.h"
 #include "utilities/utf8.h"
 
@@ -181,6 +178,22 @@ void file_event(const t_Event& event) {
   draw_list();
 }
 
+void draw_frame(uint8_t window, const std::string& title, int64_t top, int64_t rows, int64_t width) {
+  const t_Window& w = t_Windows[window];
+  f_DialogShape& d = f_Dialog;
+  d.Window = window;
+  // A dialog never leaves its window: it is as wide as the window at most,
+  // and at least one list row is drawn below its four lines of frame.
+  d.Width = std::min(f_DialogWidth(width), w.TextWidth);
+  d.Left = w.TextWidth / 2 - d.Width / 2 + 1;
+  d.Top = std::clamp<int64_t>(top, 1, std::max<int64_t>(w.TextHeight - 4, 1));
+  d.Bottom = std::min(d.Top + std::max<int64_t>(rows, 1) + 3, w.TextHeight);
+  d.Rows = d.Bottom - d.Top - 3;
+  t_FullArea(window);
+  t_Dialog(window, title, d.Left, d.Top, d.Left + d.Width - 1, d.Bottom);
+  draw_inside();
+}
+
 }  // namespace
 
 void f_DialogServeEvents() {
@@ -268,22 +281,6 @@ int64_t f_DialogKey(int64_t key) {
   }
 }
 
-void f_DialogFrame(uint8_t window, const std::string& title, int64_t top, int64_t rows, int64_t width) {
-  const t_Window& w = t_Windows[window];
-  f_DialogShape& d = f_Dialog;
-  d.Window = window;
-  // A dialog never leaves its window: it is as wide as the window at most,
-  // and at least one list row is drawn below its four lines of frame.
-  d.Width = std::min(f_DialogWidth(width), w.TextWidth);
-  d.Left = w.TextWidth / 2 - d.Width / 2 + 1;
-  d.Top = std::clamp<int64_t>(top, 1, std::max<int64_t>(w.TextHeight - 4, 1));
-  d.Bottom = std::min(d.Top + std::max<int64_t>(rows, 1) + 3, w.TextHeight);
-  d.Rows = d.Bottom - d.Top - 3;
-  t_FullArea(window);
-  t_Dialog(window, title, d.Left, d.Top, d.Left + d.Width - 1, d.Bottom);
-  draw_inside();
-}
-
 std::string f_OpenDialog(uint8_t window, const std::string& folder, const std::string& title,
                          const std::string& kinds, int64_t top, int64_t rows, int64_t width, int64_t flags) {
   if (!f_DialogFits("f_OpenDialog", window)) return {};
@@ -294,7 +291,7 @@ std::string f_OpenDialog(uint8_t window, const std::string& folder, const std::s
   f_CatFilter = kinds;
   f_CatChooseFolders = flags & f_DialogChooseFolders;
   f_CatLoad(f_CatPath, false, false, false, f_CatFilter);
-  f_DialogFrame(window, title, top, rows, width);
+  draw_frame(window, title, top, rows, width);
   if (flags & f_DialogDrawOnly) return {};
 
   f_DialogChosen = false;

@@ -27,8 +27,6 @@ int64_t f_DialogWidth(int64_t requested);
 // False (logged) when the window cannot hold a dialog: not a text window or
 // fewer than 5 lines or 10 columns.
 bool f_DialogFits(std::string_view routine, uint8_t window);
-// Draws the open dialog's frame and inside for the catalog loaded in f_CatPath.
-void f_DialogFrame(uint8_t window, const std::string& title, int64_t top, int64_t rows, int64_t width);
 // Clears the dialog's rectangle and gives the window its whole text area back.
 void f_DialogClear();
 
