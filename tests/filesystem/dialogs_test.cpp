@@ -2,6 +2,8 @@
 // events and geometry.
 #include <sys/stat.h>
 
+#include "coprocessor/commands.h"
+#include "cpu/registers.h"
 #include "filesystem/dialog_fixture.h"
 #include "terminal/output.h"
 #include "utilities/paths.h"
@@ -286,4 +288,48 @@ TEST_F(DialogTest, GuestDialogServicesAnswerInGuestMemoryAndRestoreTheScreen) {
   EXPECT_EQ(guest(), "neu!");
   EXPECT_EQ(FSPrefix, dir);
   EXPECT_EQ(screen(), before);
+}
+
+TEST_F(DialogTest, TheDialogCommandsReadTheirParameterBlock) {
+  cpu68_ResetRegisters();
+  cpu68_InitCoprocessor();
+  auto run = [](uint8_t command) {
+    mmu_SetByte(0x3000, command, true);
+    cpu68_SetRegister(0, REG_PC, 0x3000);
+    cpu68_SetRegister(0, REG_SR, SR_S);
+    cpu68_Coprocessor(0);
+    return (cpu68_GetRegister(0, REG_SR) & SR_Z) != 0;
+  };
+  auto pointer = [](int64_t at, int64_t value) { mmu_SetExtended(at, uint64_t(value), true); };
+  FSPrefix = dir;
+
+  // FSOpenDialog: p0 title, p8 kinds, b16 top, b17 rows.
+  pointer(0, str("Titel"));
+  pointer(8, str("OBJ", kName2));
+  mmu_SetByte(16, 4, true);
+  mmu_SetByte(17, 6, true);
+  keys("\r");
+  EXPECT_TRUE(run(0x86));
+  EXPECT_EQ(guest(), "beta.obj");
+  EXPECT_EQ(f_Dialog.Top, 4);
+  EXPECT_EQ(f_Dialog.Rows, 6);
+
+  // FSSaveDialog: p0 title, p8 prompt, p16 default name, b24 top, b25 rows.
+  pointer(8, str("Name:", kName2));
+  pointer(16, str("neu", 0x8200));
+  mmu_SetByte(24, 3, true);
+  mmu_SetByte(25, 8, true);
+  keys("\r");
+  EXPECT_TRUE(run(0x87));
+  EXPECT_EQ(guest(), "neu");
+  EXPECT_EQ(f_Dialog.Top, 3);
+  EXPECT_EQ(f_Dialog.Rows, 5);
+
+  // FSFileDialog: p0 prompt, p8 default text, b16 top; Escape is false.
+  mmu_SetByte(16, 7, true);
+  keys("\x1b");
+  EXPECT_FALSE(run(0x88));
+  EXPECT_EQ(guest(), "");
+  EXPECT_EQ(f_Dialog.Top, 7);
+  cop_ResetCoprocessor();
 }
