@@ -28,7 +28,29 @@ void cpu65_Stop() {
   t_QueueMenuEvent(stop);
 }
 
+namespace {
+
+// Set before the handlers are installed and never changed afterwards.
+void (*crash_cleanup)() = nullptr;
+
+void on_crash(int s) {
+  crash_cleanup();
+  // SA_RESETHAND put the default action back: the process ends as it would have.
+  raise(s);
+}
+
+}  // namespace
+
 void cpu65_HandleSignals(void (*cleanup)()) {
+  if (cleanup) {
+    // A fault or an abort must not leave the user's terminal raw either.
+    crash_cleanup = cleanup;
+    struct sigaction action {};
+    action.sa_handler = on_crash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE}) sigaction(s, &action, nullptr);
+  }
   sigset_t set;
   sigemptyset(&set);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
