@@ -117,7 +117,10 @@ void t_PasteAsKeys() {
 }
 
 std::string t_InputLine(uint8_t window, std::string_view prompt, bool printPrompt, std::string_view typed,
-                        bool stopOnMenu, bool stopOnMouse, bool showControls) {
+                        bool stopOnMenu, bool stopOnMouse, bool showControls, bool* entered) {
+  bool ignored = false;
+  bool& done = entered ? *entered : ignored;
+  done = false;
   uint8_t M = t_MonitorWindow.load(std::memory_order_relaxed);
   if (M > 7) M = window;
   if (printPrompt) t_Print(M, prompt);
@@ -145,7 +148,7 @@ std::string t_InputLine(uint8_t window, std::string_view prompt, bool printPromp
         case 8: case '4': case 'J': case 'j': t_CursorLeft(M); escape = true; break;
         case 10: case '2': case 'M': case 'm': t_CursorDown(M); escape = true; break;
         case 11: case '8': case 'I': case 'i': t_CursorUp(M); escape = true; break;
-        case 13: return line;
+        case 13: done = true; return line;
         case 18: t_ScrollDown(M); escape = true; break;
         case 21: case '6': case 'K': case 'k': t_CursorRight(M); escape = true; break;
         case '*': case '@': t_CursorHome(M); t_ClearEndOfWindow(M); break;
@@ -173,13 +176,17 @@ std::string t_InputLine(uint8_t window, std::string_view prompt, bool printPromp
     } else if (key == 13) {
       t_ClearEndOfLine(M);
       t_Cr(M);
+      done = true;
       return line;
     } else if (key == 21) {
       if (under >= 0) {
         std::string c = one_character(char32_t(under));
         t_Print(M, c);
         line += c;
-        if (under == 13) return line;
+        if (under == 13) {
+          done = true;
+          return line;
+        }
       }
     } else if (key == 22) {
       t_PasteAsKeys();

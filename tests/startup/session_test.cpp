@@ -113,3 +113,30 @@ TEST_F(Session, EndOfInputEndsLikeQ) {
   EXPECT_NE(t.find(":1+1\n=2\n"), std::string::npos) << t;
   EXPECT_EQ(t.substr(t.size() - 2), ":\n") << t;
 }
+
+// A mouse event that arrives just after a Return must not hold the entered
+// line back as unfinished text: it runs, and the next line stays separate.
+TEST_F(Session, AnEventAfterReturnLeavesTheLineEntered) {
+  type("300:41\n");
+  t_Event click;
+  click.Kind = 2;
+  t_QueueEvent(t_Queue::Mouse, click);
+  type("300\n");
+  start();
+  cpu65_EndOfInput();
+  session.join();
+  std::string t = transcript();
+  EXPECT_NE(t.find(":300:41\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("0000000300: 41"), std::string::npos) << t;
+}
+
+// An empty last line is a line too: here it ends assembler mode.
+TEST_F(Session, AnEmptyLastLineRuns) {
+  type("!\n1000:NOP\n\n");
+  start();
+  cpu65_EndOfInput();
+  session.join();
+  std::string t = transcript();
+  EXPECT_FALSE(cpu_MonitorAsmMode);
+  EXPECT_EQ(t.substr(t.size() - 5), "!\n\n:\n") << t;
+}

@@ -82,6 +82,25 @@ TEST_F(Input, MenuEventReturnsTheTextSoFar) {
   EXPECT_EQ(line_text(0, 1), ":1000");
 }
 
+// The caller must know whether Return ended the line: an event queued just
+// after the Return would otherwise make an entered line look unfinished.
+TEST_F(Input, EnteredTellsReturnFromAnEvent) {
+  open_monitor();
+  t_Print(0, ":");
+  keys("10\r");
+  t_QueueMenuEvent(t_MenuEvent{});  // behind the Return
+  bool entered = false;
+  EXPECT_EQ(t_InputLine(0, ":", false, "", true, true, true, &entered), "10");
+  EXPECT_TRUE(entered);
+  keys("20");
+  EXPECT_EQ(t_InputLine(0, ":", false, "", true, true, true, &entered), "20");
+  EXPECT_FALSE(entered);
+  ASSERT_TRUE(t_TakeMenuEvent());
+  keys("\r");
+  EXPECT_EQ(t_InputLine(0, ":", false, "", true, true, true, &entered), "");
+  EXPECT_TRUE(entered);
+}
+
 // An event that ends the wait in escape mode must leave the screen as it was,
 // not the escape cursor in the cell.
 TEST_F(Input, EventDuringEscapeModeKeepsTheCharacterUnderTheCursor) {
