@@ -41,7 +41,7 @@ void on_crash(int s) {
 
 }  // namespace
 
-void cpu65_HandleSignals(void (*cleanup)()) {
+void cpu65_HandleSignals(void (*cleanup)(), void (*resized)()) {
   if (cleanup) {
     // A fault or an abort must not leave the user's terminal raw either.
     crash_cleanup = cleanup;
@@ -54,12 +54,17 @@ void cpu65_HandleSignals(void (*cleanup)()) {
   sigset_t set;
   sigemptyset(&set);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
+  if (resized) sigaddset(&set, SIGWINCH);
   // Every thread started from here on inherits the mask, so only the waiter sees them.
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  std::thread([set, cleanup] {
+  std::thread([set, cleanup, resized] {
     for (;;) {
       int s = 0;
       if (sigwait(&set, &s) != 0) continue;
+      if (s == SIGWINCH) {
+        resized();
+        continue;
+      }
       if (s == SIGINT) {
         logline("cpu65_HandleSignals", "Stop");
         cpu65_Stop();
