@@ -12,6 +12,7 @@
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "terminal/events.h"
+#include "terminal/update.h"
 #include "utilities/log.h"
 #include "utilities/threads.h"
 
@@ -82,6 +83,8 @@ void cpu65_StartSession(std::atomic<bool>& done) {
       [&done] {
         cpu65_MonitorSession();
         done.store(true, std::memory_order_release);
+        done.notify_all();
+        t_WakeDrawers();  // a front end asleep until the window changes
       },
       0x40000000);
 }

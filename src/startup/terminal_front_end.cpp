@@ -21,6 +21,7 @@
 #include "startup/transcript.h"
 #include "terminal/events.h"
 #include "terminal/text_area.h"
+#include "terminal/update.h"
 #include "terminal/window.h"
 #include "utilities/utf8.h"
 
@@ -187,16 +188,26 @@ int cpu65_RunTerminal(const cpu65_Options& options) {
     std::fputs("qv64: standard input is not a terminal; use --batch for scripts\n", stderr);
     return 2;
   }
-  cpu65_HandleSignals(restore_terminal, [] { resized.store(true); });
-  std::atomic<bool> done{false};
+  cpu65_HandleSignals(restore_terminal, [] {
+    resized.store(true);
+    t_WakeDrawers();
+  });
+  // Outlives the call: the program thread still notifies through it as it ends.
+  static std::atomic<bool> done{false};
   cpu65_StartSession(done);
   std::thread(read_keys).detach();
   Shown shown;
-  while (!done.load(std::memory_order_acquire)) {
+  for (;;) {
+    const uint64_t seen = t_DrawGeneration();
     draw(shown);
-    std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    if (done.load(std::memory_order_acquire)) break;
+    // While the monitor waits for a key the window stays as drawn.
+    if (t_InputWaiting()) {
+      t_WaitForDrawing(seen);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    }
   }
-  draw(shown);
   restore_terminal();
   if (options.Screen) std::fputs(cpu65_ScreenText().c_str(), stdout);
   return 0;

@@ -1,7 +1,4 @@
 // t_InputLine, the monitor's screen editor, with t_WaitKey and t_PasteAsKeys.
-#include <chrono>
-#include <thread>
-
 #include "memory/mmu.h"
 #include "terminal/events.h"
 #include "terminal/fonts.h"
@@ -9,12 +6,11 @@
 #include "terminal/keys.h"
 #include "terminal/output.h"
 #include "terminal/text_area.h"
+#include "terminal/update.h"
 #include "terminal/window.h"
 #include "utilities/utf8.h"
 
 namespace {
-
-void sleep_10ms() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
 std::string one_character(char32_t c) {
   std::string s;
@@ -55,12 +51,22 @@ void restore(uint8_t M, const Cell& c) {
   w.TextInverse = inverse;
 }
 
+// The program changes no window while it waits here: those that draw
+// windows may sleep meanwhile.
+void rest_until(uint8_t pending) {
+  t_SetInputWait(true);
+  t_WaitForEvents(pending);
+  t_SetInputWait(false);
+}
+
 // Waits for a key showing window's cursor; a menu or mouse event ends the wait
 // when the caller asked so.
 Wait wait_for_key(uint8_t window, bool stopOnMenu, bool stopOnMouse, int64_t& key) {
   for (;;) {
     if (!t_KeyPending.load(std::memory_order_relaxed)) {
       t_CursorOn(window);
+      const uint8_t wanted =
+          T_PENDING_KEY | (stopOnMenu ? T_PENDING_MENU : 0) | (stopOnMouse ? T_PENDING_MOUSE : 0);
       while (!t_KeyPending.load(std::memory_order_relaxed)) {
         bool menu = stopOnMenu && t_MenuPending.load(std::memory_order_relaxed);
         bool mouse = stopOnMouse && t_MousePending.load(std::memory_order_relaxed);
@@ -68,7 +74,7 @@ Wait wait_for_key(uint8_t window, bool stopOnMenu, bool stopOnMouse, int64_t& ke
           t_CursorOff(window);
           return menu ? Wait::Menu : Wait::Mouse;
         }
-        sleep_10ms();
+        rest_until(wanted);
       }
       t_CursorOff(window);
     }
@@ -83,7 +89,7 @@ std::string t_WaitKey(uint8_t window) {
   for (;;) {
     if (!t_KeyPending.load(std::memory_order_relaxed)) {
       t_CursorOn(window);
-      while (!t_KeyPending.load(std::memory_order_relaxed)) sleep_10ms();
+      rest_until(T_PENDING_KEY);
       t_CursorOff(window);
     }
     int64_t key = t_GetKey();

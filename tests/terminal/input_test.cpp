@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "terminal_fixture.h"
 
 using Input = TerminalTest;
@@ -233,4 +235,24 @@ TEST_F(Input, InputFormRunsToReturn) {
   keys("9\x1b");
   EXPECT_EQ(t_InputForm(0, "Again: ", "", false, 2, 4), "");
   EXPECT_FALSE(t_Windows[0].InputFinished);
+}
+
+// The line editors block until what they wait for is queued.
+TEST_F(Input, WaitForEventsWakesForTheKindsAskedFor) {
+  struct Case {
+    const char* what;
+    uint8_t mask;
+    void (*send)();
+  } cases[] = {
+      {"key", T_PENDING_KEY, [] { t_QueueEvent(t_Queue::Key, t_Event{}); }},
+      {"menu", T_PENDING_KEY | T_PENDING_MENU, [] { t_QueueMenuEvent(t_MenuEvent{}); }},
+      {"mouse", T_PENDING_KEY | T_PENDING_MOUSE, [] { t_QueueEvent(t_Queue::Mouse, t_Event{}); }},
+  };
+  for (const Case& c : cases) {
+    t_ResetEvents();
+    std::thread waiter([&c] { t_WaitForEvents(c.mask); });
+    c.send();
+    waiter.join();
+    EXPECT_NE(t_PendingBits.load() & c.mask, 0) << c.what;
+  }
 }
