@@ -8,6 +8,7 @@
 #include <string>
 
 #include "memory/mmu.h"
+#include "terminal/deferred.h"
 #include "terminal/window.h"
 #include "utilities/log.h"
 
@@ -27,6 +28,9 @@ bool usable(const char* routine, uint8_t window) {
     logline(routine, "Graphic window #" + std::to_string(window) + " not initialized.");
     return false;
   }
+  // Glyphs still waiting in this thread's print burst go first, so they
+  // never land on top of the pixels drawn now.
+  t_DeferFlush(window);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "terminal/deferred.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -233,6 +234,22 @@ TEST_F(LowRes, QuarterBlocks) {
   t_Windows[0].LoResOffsetX = 4;
   t_Plot(0, 1, 0);
   EXPECT_EQ(char_at(0, 3, 1), 11);
+}
+
+}  // namespace
+
+namespace {
+
+// A glyph still waiting in a print burst is drawn before a pixel on top of it.
+TEST_F(Graphics, PendingGlyphsGoFirst) {
+  open_monitor(0, 32);
+  ASSERT_TRUE(t_DeferBegin(0));
+  t_Print(0, "A");
+  t_Windows[0].RGBColor = {0, 255, 255, 255};
+  t_Windows[0].DrawingMode = 0;
+  g_Plot(0, 0, 0);
+  t_DeferEnd(0);
+  EXPECT_EQ(g_Scrn(0, 0, 0, g_ScrnForm::Colour), 0xFFFFFF00);
 }
 
 }  // namespace
