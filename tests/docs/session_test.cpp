@@ -58,6 +58,9 @@ TEST(DocsSessions, TypedLinesAndControlKeys) {
       {":41<1000.1FFF[Ctrl-S]\n", "41<1000.1FFF\x13\n", ":41<1000.1FFFS\n"},
       // In assembler mode the prompt is "!"; a lone "!" is the empty line that ends it.
       {":!\n!NOP\n0000001000: 00   NOP\n!\n", "!\nNOP\n\n", ":!\n!NOP\n0000001000: 00   NOP\n!\n"},
+      // Keys typed into a dialog reach the input but not the transcript.
+      {":1000.1001W\n[keys] a[Ctrl-H]b.obj\nWrite 00001000.00001001: b.obj\n", "1000.1001W\na\x08" "b.obj\n",
+       ":1000.1001W\nWrite 00001000.00001001: b.obj\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(docs_Input(c.shown), c.input) << c.shown;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -20,6 +21,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 bool typed(const std::string& line) { return !line.empty() && (line[0] == ':' || line[0] == '!'); }
+
+// Keys typed into a dialog: the transcript does not show them.
+constexpr std::string_view kKeys = "[keys] ";
+bool dialog_keys(const std::string& line) { return line.rfind(kKeys, 0) == 0; }
 
 void find_in(const fs::path& file, const std::string& name, std::vector<docs_Session>& out) {
   std::vector<std::string> lines = lines_of(docs_ReadFile(file.string()));
@@ -64,8 +69,14 @@ std::string docs_Input(const std::string& shown) {
   static const std::regex control(R"(\[Ctrl-([A-Z@\[\\\]^_])\])");
   std::string input;
   for (const std::string& line : lines_of(shown)) {
-    if (!typed(line)) continue;
-    std::string text = line.substr(1);
+    std::string text;
+    if (typed(line)) {
+      text = line.substr(1);
+    } else if (dialog_keys(line)) {
+      text = line.substr(kKeys.size());
+    } else {
+      continue;
+    }
     std::string bytes;
     std::sregex_iterator it(text.begin(), text.end(), control), end;
     size_t at = 0;
@@ -81,7 +92,10 @@ std::string docs_Input(const std::string& shown) {
 
 std::string docs_Echoed(const std::string& shown) {
   static const std::regex control(R"(\[Ctrl-([A-Z@\[\\\]^_])\])");
-  return std::regex_replace(shown, control, "$1");
+  std::string out;
+  for (const auto& line : lines_of(shown))
+    if (!dialog_keys(line)) out += std::regex_replace(line, control, "$1") + "\n";
+  return out;
 }
 
 std::string docs_Normalise(const std::string& transcript) {
@@ -146,14 +160,18 @@ std::string docs_Replay(const std::string& earlierInput, const std::string& inpu
 }
 
 std::string docs_RestoreKeys(const std::string& transcript, const std::string& shown) {
-  std::vector<std::string> typedLines;
-  for (const auto& l : lines_of(shown))
-    if (typed(l)) typedLines.push_back(l);
+  // Each typed line with the dialog keys that follow it in the block.
+  std::vector<std::pair<std::string, std::string>> typedLines;
+  for (const auto& l : lines_of(shown)) {
+    if (typed(l)) typedLines.push_back({l, ""});
+    if (dialog_keys(l) && !typedLines.empty()) typedLines.back().second += l + "\n";
+  }
   size_t next = 0;
   std::string out;
   for (const auto& l : lines_of(transcript)) {
-    if (next < typedLines.size() && typed(l) && l == docs_Echoed(typedLines[next])) {
-      out += typedLines[next++] + "\n";
+    if (next < typedLines.size() && typed(l) && l + "\n" == docs_Echoed(typedLines[next].first)) {
+      out += typedLines[next].first + "\n" + typedLines[next].second;
+      ++next;
     } else {
       out += l + "\n";
     }

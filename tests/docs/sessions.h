@@ -3,7 +3,9 @@
 //
 // In a block, a line that begins with the prompt (":" or "!") is a typed
 // line; everything else is what qv64 printed. "[Ctrl-X]" in a typed line is
-// the control key (the window echoes it as the plain letter). Info words
+// the control key (the window echoes it as the plain letter); a line
+// "[keys] TEXT" is typed into a dialog the line before opened (TEXT and
+// Return; the transcript does not show it). Info words
 // after the marker: "continued" replays the file's earlier blocks since the
 // last fresh one first; "pending" marks a block whose feature this build
 // does not have yet, which is listed but not run.
@@ -26,10 +28,11 @@ std::string docs_ReadFile(const std::string& path);
 // Every session block of the Markdown files in the source folder's README.md and docs/.
 std::vector<docs_Session> docs_FindSessions(const std::string& sourceDir);
 
-// The typed lines of a block, as bytes for qv64's standard input.
+// The typed lines and dialog keys of a block, as bytes for qv64's standard input.
 std::string docs_Input(const std::string& shown);
 
-// What the window shows for a block's text: control keys as their letters.
+// What the transcript shows for a block's text: control keys as their
+// letters, dialog keys left out.
 std::string docs_Echoed(const std::string& shown);
 
 // Run statistics and the version vary from run to run: placeholders instead.
