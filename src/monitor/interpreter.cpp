@@ -4,6 +4,7 @@
 #include <string>
 
 #include "memory/mmu.h"
+#include "monitor/file_commands.h"
 #include "monitor/links.h"
 #include "monitor/monitor.h"
 #include "monitor/run_commands.h"
@@ -33,13 +34,6 @@ namespace {
 std::atomic<bool> stop_requested{false};
 cpu_MonitorSinkRoutine output_sink;
 bool output_capped = false;
-
-void no_such_command(const std::string& name) {
-  cpu_MonitorError(name + " needs the file dialogs, which this build does not have");
-  cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
-  cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
-  cpu_MonitorResetNumber();
-}
 
 void illegal_character(uint8_t c) {
   cpu_MonitorPutByte(13);
@@ -89,7 +83,7 @@ bool execute(uint8_t c) {
     case 13: case ' ': cpu_Monitor_20(); return true;
     case 16: cpu_MonitorOutputSlot(); return true;
     case 19: cpu_MonitorSearch(); return true;
-    case 23: no_such_command("Ctrl-W"); return true;
+    case 23: cpu_Monitor_17(); return true;
     case '$': cpu_MonitorInstructionSet(); return true;
     case '%': case '&': case '*': case '+': case '-': case '/': case '^': case '|':
       cpu_MonitorCalc();
@@ -103,11 +97,11 @@ bool execute(uint8_t c) {
     case 'L': cpu_MonitorList(); return true;
     case 'M': cpu_MonitorMove(); return true;
     case 'N': output_control(14); return true;
-    case 'R': no_such_command("R"); return true;
+    case 'R': cpu_MonitorRead(); return true;
     case 'S': cpu_MonitorStep(false); return true;
     case 'T': cpu_MonitorStep(true); return true;
     case 'V': cpu_MonitorVerify(); return true;
-    case 'W': no_such_command("W"); return true;
+    case 'W': cpu_Monitor_57(); return true;
     case 'X': cpu_MonitorInformation(); return true;
     case 'H': case 'J': case 'K': case 'O': case 'P': case 'Q': case 'U': case 'Y': case 'Z':
       return true;  // skipped: the number stays
@@ -251,5 +245,6 @@ void cpu_MonitorReset() {
   cpu_MonitorCore = 0;
   output_sink = nullptr;
   output_capped = false;
+  cpu_MonitorSetDialogs({});
   stop_requested.store(false, std::memory_order_relaxed);
 }

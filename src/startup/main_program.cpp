@@ -8,6 +8,7 @@
 #include "cpu/core_threads.h"
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
+#include "filesystem/dialog_services.h"
 #include "filesystem/file_table.h"
 #include "filesystem/library.h"
 #include "memory/mmu.h"
@@ -121,6 +122,7 @@ void cpu65_MonitorSession() {
   p_InitPrinter();
   bool rom = cpu65_Init(true);
   cpu68_InitCoprocessor();
+  f_InstallDialogs(input_exhausted);
   cpu68_MenuHandler = shell_MenuHandler;
   shell_SetInstructionListing([](bool statistics) { return cpu_InstructionListing(4, true, statistics); });
 

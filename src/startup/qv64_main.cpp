@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "startup/main_program.h"
 #include "startup/options.h"
 #include "startup/resource_lookup.h"
+#include "startup/shell/document.h"
 #include "utilities/log.h"
 #include "utilities/qvtools.h"
 
@@ -63,14 +65,16 @@ int main(int argc, char** argv) {
   if (resources.Folder.empty()) logline("qv64", "No resource folder found: no ROM image and no fonts");
 
   if (desktop) return qt_RunDesktop(argc, argv, {MainProgram, resources.Folder, executable, options.Documents});
-  if (!options.Documents.empty())
-    logline("qv64", "Documents are opened on the desktop only; ignoring " + std::to_string(options.Documents.size()));
 
   initqvtools();
   static HeadlessHost host;
   host.SetResourceFolder(resources.Folder);
   host.SetApplicationPath(executable);
   host_Install(&host);
+  // Files named on the command line wait for the next open dialog, as files
+  // opened with the application on the desktop do.
+  for (const std::string& document : options.Documents)
+    shell_DocumentReadFromPath(std::filesystem::absolute(document).lexically_normal().string());
 
   int status = options.Batch ? cpu65_RunBatch(options) : cpu65_RunTerminal(options);
   cpu65_Exit(status);
