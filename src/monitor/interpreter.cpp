@@ -1,6 +1,7 @@
 // The line interpreter: number state, the table of command characters, the
 // illegal-character message and the assembler input mode.
 #include <atomic>
+#include <exception>
 #include <string>
 
 #include "memory/mmu.h"
@@ -142,12 +143,16 @@ void cpu_MonitorPut(std::string_view text) {
 
 void cpu_MonitorPutByte(uint8_t byte) { cpu_MonitorPut(std::vector<uint8_t>{byte}); }
 
-void cpu_MonitorError(std::string_view message) {
-  cpu_MonitorPutByte(13);
-  cpu_MonitorPut("*** ");
-  cpu_MonitorPut(message);
-  cpu_MonitorPutByte(7);
+namespace {
+
+std::vector<uint8_t> error_line(std::string_view message) {
+  const std::string line = "\r*** " + std::string(message) + "\a";
+  return std::vector<uint8_t>(line.begin(), line.end());
 }
+
+}  // namespace
+
+void cpu_MonitorError(std::string_view message) { cpu_MonitorPut(error_line(message)); }
 
 std::string cpu_MonitorCutMessage(size_t limit) {
   return "\r*** Output cut after " + std::to_string(limit) + " bytes\a";
@@ -194,7 +199,9 @@ bool cpu_MonitorStopRequested() {
   return stop_requested.load(std::memory_order_relaxed);
 }
 
-void cpu_Monitor(int core, const Text& line) {
+namespace {
+
+void monitorLine(int core, const Text& line) {
   cpu_MonitorCore = core;
   cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
   cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
@@ -227,6 +234,22 @@ void cpu_Monitor(int core, const Text& line) {
       return;
     }
     if (upper.Elements.empty() || !execute(upper.Elements[0])) illegal_character(c);
+  }
+}
+
+}  // namespace
+
+void cpu_Monitor(int core, const Text& line) {
+  // A typed line must never end the program: a fault that slips through a
+  // command becomes an error line, and the next line starts clean.
+  try {
+    monitorLine(core, line);
+  } catch (const std::exception& e) {
+    logline("cpu_Monitor", std::string("line not executed: ") + e.what());
+    cpu_MonitorResetNumber();
+    // Straight into the buffer: the sink may be what failed.
+    const std::vector<uint8_t> bytes = error_line("Error: line not executed.");
+    cpu_MonitorOutput.insert(cpu_MonitorOutput.end(), bytes.begin(), bytes.end());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -37,6 +38,16 @@ std::atomic<bool> console_update_posted{false};
 std::atomic<bool> loop_alive{false};
 
 constexpr int64_t update_interval_ms = 101;
+
+// The update thread sleeps until the buffer is dirty or the thread is to end.
+std::mutex wake_lock;
+// Never destroyed: detached threads may still wait on it as the process ends.
+std::condition_variable& wake = *new std::condition_variable;
+
+void wake_update_thread() {
+  { std::lock_guard guard(wake_lock); }
+  wake.notify_all();
+}
 
 bool check_view(const char* routine) {
   if (p_TextWindowsInstalled()->HasTextView(p_PrinterWindow)) return true;
@@ -131,9 +142,20 @@ void p_PrinterAutoUpdateProcess() {
   if (number >= 3) setthreadname("p_PrinterAutoUpdate");
   p_PrinterThreadRunning.store(true, std::memory_order_relaxed);
   while (p_PrinterThreadRunning.load(std::memory_order_relaxed)) {
+    {
+      std::unique_lock guard(wake_lock);
+      wake.wait(guard, [] {
+        return p_PrinterDirty.load(std::memory_order_relaxed) || !p_PrinterThreadRunning.load(std::memory_order_relaxed);
+      });
+    }
     auto now = p_AbsoluteMilliseconds();
-    if (p_PrinterDirty.load(std::memory_order_relaxed) &&
-        now - p_PrinterUpdateTime.load(std::memory_order_relaxed) >= update_interval_ms) {
+    int64_t since = now - p_PrinterUpdateTime.load(std::memory_order_relaxed);
+    if (since < update_interval_ms) {
+      // At most one copy per interval, however fast the bytes come.
+      std::this_thread::sleep_for(std::chrono::milliseconds(update_interval_ms - since));
+      continue;
+    }
+    if (p_PrinterDirty.load(std::memory_order_relaxed)) {
       // Cleared before the copy: a byte appended meanwhile sets it again.
       p_PrinterDirty.store(false, std::memory_order_relaxed);
       const std::string text = texttostring(p_PrinterBuffer());
@@ -141,7 +163,6 @@ void p_PrinterAutoUpdateProcess() {
       write_file(text);
       p_PrinterUpdateTime.store(now, std::memory_order_relaxed);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   p_PrinterThreadRunning.store(false, std::memory_order_relaxed);
   logline("p_PrinterAutoUpdateProcess", "End.");
@@ -154,6 +175,7 @@ void p_PrinterPut(uint8_t byte) {
     printer_buffer.Elements.push_back(byte);
   }
   p_PrinterDirty.store(true, std::memory_order_relaxed);
+  wake_update_thread();
 }
 
 void p_PrinterWrite(const Text& text) {
@@ -162,6 +184,7 @@ void p_PrinterWrite(const Text& text) {
     printer_buffer.Elements.insert(printer_buffer.Elements.end(), text.Elements.begin(), text.Elements.end());
   }
   p_PrinterDirty.store(true, std::memory_order_relaxed);
+  wake_update_thread();
 }
 
 Text p_PrinterBuffer() {
@@ -250,6 +273,7 @@ bool p_ClearConsole() { return clear_view(p_ConsoleWindow, console_buffer); }
 
 void p_ResetPrinter() {
   p_PrinterThreadRunning.store(false);
+  wake_update_thread();
   for (int i = 0; i < 2000 && loop_alive.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::lock_guard guard(buffer_lock);
   printer_buffer.Elements.clear();

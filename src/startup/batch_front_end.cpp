@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -60,10 +59,11 @@ int cpu65_RunBatch(const cpu65_Options& options) {
   });
   // The guest's standard output goes to ours, between the transcript's lines.
   host_SetStandardOutput(nullptr);
-  std::atomic<bool> done{false};
+  // Outlives the call: the program thread still notifies through it as it ends.
+  static std::atomic<bool> done{false};
   cpu65_StartSession(done);
   std::thread(read_keys).detach();
-  while (!done.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  done.wait(false, std::memory_order_acquire);
   if (options.Screen) {
     std::string screen = cpu65_ScreenText();
     std::fputs("\n", stdout);

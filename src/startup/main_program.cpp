@@ -74,9 +74,8 @@ bool cpu65_IsQuitLine(const std::string& line) {
 void cpu65_SetTranscript(cpu65_TranscriptRoutine routine) { transcript = std::move(routine); }
 
 void cpu65_EndOfInput() {
-  // The line editor must not be woken while it still has keys to take: its
-  // early return would look like an interrupted line.
-  while (t_QueueLength(t_Queue::Key) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // The line editor takes queued keys before it looks at other events, and
+  // tells an entered line from an interrupted one, so no key can be overtaken.
   end_of_input.store(true, std::memory_order_relaxed);
   // Wake the line editor, which returns early for a mouse event.
   t_Event wake;
@@ -168,8 +167,8 @@ void cpu65_MonitorSession() {
     std::string prompt = cpu_MonitorAsmMode ? "!" : ":";
     if (!resume) print_text(prompt);
     if (input_exhausted()) {
-      // The input ended every line with Return; an event may have arrived
-      // just as the last one was taken, so a line still held here was entered.
+      // Every entered line has run; text still held here was typed without
+      // Return before the keyboard went away, and runs as it stands.
       if (resume && !typed.empty()) {
         if (execute(typed)) break;
         print_text(cpu_MonitorAsmMode ? "!" : ":");
@@ -177,8 +176,14 @@ void cpu65_MonitorSession() {
       new_line();  // close the last prompt
       break;
     }
-    std::string line = t_InputLine(kMonitorWindow, prompt, false, typed, true, true, true);
-    if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
+    bool entered = false;
+    std::string line = t_InputLine(kMonitorWindow, prompt, false, typed, true, true, true, &entered);
+    if (entered) {
+      // Events that came with the Return wait for the next line's input.
+      typed.clear();
+      resume = false;
+      if (execute(line)) break;
+    } else if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
       if (cpu68_MenuHandler) cpu68_MenuHandler();
       resume = true;
       typed = line;
@@ -187,9 +192,8 @@ void cpu65_MonitorSession() {
       resume = true;
       typed = line;
     } else {
-      typed.clear();
-      resume = false;
-      if (execute(line)) break;
+      resume = true;
+      typed = line;
     }
   }
   cpu_MonitorSetPrinter(nullptr);

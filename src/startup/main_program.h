@@ -24,8 +24,8 @@ void cpu65_MonitorSession();
 using cpu65_TranscriptRoutine = std::function<void(const std::vector<uint8_t>& bytes)>;
 void cpu65_SetTranscript(cpu65_TranscriptRoutine transcript);
 
-// The keyboard has nothing more to give: waits until the queued keys are
-// taken, then the session ends as after the line "q". Safe from any thread.
+// The keyboard has nothing more to give: once the queued keys are taken and
+// their lines have run, the session ends as after the line "q". Safe from any thread.
 void cpu65_EndOfInput();
 
 // Whether a line ends the monitor loop: "q" or "Q", nothing else.
