@@ -15,11 +15,11 @@
 
 namespace {
 
-std::string assembleLine(const std::string& input) {
+std::string assemble_line(const std::string& input) {
   const Text upper = textcollapse(textupper(Text{{input.begin(), input.end()}}));
   std::string line(upper.Elements.begin(), upper.Elements.end());
-  cpu68_DisasmHex.clear();
-  cpu68_DisasmComment.clear();
+  cpu68_Disasm.Hex.clear();
+  cpu68_Disasm.Comment.clear();
 
   const size_t colon = line.find(':');
   if (colon != std::string::npos) {
@@ -41,7 +41,7 @@ std::string cpu68_Assemble(const std::string& input) {
   // A typed line must never end the program: whatever a parser misses on
   // odd operand text becomes an error message for that line.
   try {
-    return assembleLine(input);
+    return assemble_line(input);
   } catch (const std::exception& e) {
     logline("cpu68_Assemble", std::string("line refused: ") + e.what());
     return asm_msg::IllegalParameter;

@@ -66,8 +66,7 @@ int64_t run_loop() {
 }  // namespace
 
 void cpu68_ServePendingEvents() {
-  if (t_MenuPending.load() && t_TakeMenuEvent()) cpu68_MenuHandler();
-  if (t_MousePending.load()) t_ServeMouseQueue();
+  if (cpu68_EventHook) cpu68_EventHook(cpu68_MenuHandler);
 }
 
 int64_t cpu68_Run(int64_t core) {

@@ -9,7 +9,6 @@
 #include "monitor/links.h"
 #include "monitor/monitor.h"
 #include "monitor/run_commands.h"
-#include "terminal/events.h"
 #include "utilities/hex.h"
 #include "utilities/log.h"
 #include "utilities/textops.h"
@@ -192,8 +191,8 @@ void cpu_MonitorRequestStop() { stop_requested.store(true, std::memory_order_rel
 bool cpu_MonitorStopRequested() {
   // A "Stop" chosen from the menu while a long command works arrives as a
   // menu event; serve the queue as the run loops do so it is not left waiting.
-  if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
-    if (t_CurrentMenuEvent.ItemTitle == "Stop") stop_requested.store(true, std::memory_order_relaxed);
+  if (cpu_MonitorTakeMenuEvent()) {
+    if (cpu_MonitorMenuItem() == "Stop") stop_requested.store(true, std::memory_order_relaxed);
     cpu_MonitorServeMenu();
   }
   return stop_requested.load(std::memory_order_relaxed);
@@ -201,7 +200,9 @@ bool cpu_MonitorStopRequested() {
 
 namespace {
 
-void monitorLine(int core, const Text& line) {
+// What every line starts from; the current and the store address, the
+// assembler mode and the output sink carry over.
+void start_line(int core) {
   cpu_MonitorCore = core;
   cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
   cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
@@ -209,6 +210,10 @@ void monitorLine(int core, const Text& line) {
   cpu_MonitorOperator = 0;
   cpu_MonitorClearOutput();
   stop_requested.store(false, std::memory_order_relaxed);
+}
+
+void monitor_line(int core, const Text& line) {
+  start_line(core);
 
   if (cpu_MonitorAsmMode) {
     assemble_line(line);
@@ -243,7 +248,7 @@ void cpu_Monitor(int core, const Text& line) {
   // A typed line must never end the program: a fault that slips through a
   // command becomes an error line, and the next line starts clean.
   try {
-    monitorLine(core, line);
+    monitor_line(core, line);
   } catch (const std::exception& e) {
     logline("cpu_Monitor", std::string("line not executed: ") + e.what());
     cpu_MonitorResetNumber();
@@ -254,20 +259,12 @@ void cpu_Monitor(int core, const Text& line) {
 }
 
 void cpu_MonitorReset() {
-  cpu_MonitorParam1 = cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
-  cpu_MonitorHasParam1 = cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
+  start_line(0);
   cpu_MonitorAdr = 0;
   cpu68_AssemblerStateReset();
-  cpu_MonitorDigits = 0;
   cpu_MonitorLineLength = 0;
   cpu_MonitorChar = 0;
-  cpu_MonitorOperator = 0;
-  cpu_MonitorCalcMode = false;
-  cpu_MonitorStoreMode = false;
-  cpu_MonitorOutput.clear();
-  cpu_MonitorCore = 0;
   output_sink = nullptr;
   output_capped = false;
   cpu_MonitorSetDialogs({});
-  stop_requested.store(false, std::memory_order_relaxed);
 }

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "host/host.h"
-#include "printer/text_windows.h"
+#include "host/text_windows.h"
 #include "utilities/files.h"
 #include "utilities/hoststrings.h"
 #include "utilities/log.h"
@@ -50,7 +50,7 @@ void wake_update_thread() {
 }
 
 bool check_view(const char* routine) {
-  if (p_TextWindowsInstalled()->HasTextView(p_PrinterWindow)) return true;
+  if (host_TextWindowsInstalled()->HasTextView(host_PrinterWindow)) return true;
   logline(routine, "Virtual printer window is nil, resource undefined.");
   return false;
 }
@@ -88,9 +88,9 @@ void p_InitPrinter() {
   if (!check_view("p_InitPrinter")) return;
   p_OnMainPolled([] {
     p_SetRuler(ruler(160, false, true));
-    auto* windows = p_TextWindowsInstalled();
-    windows->PlainTextSettings(p_PrinterWindow);
-    windows->SetViewText(p_PrinterWindow, "");
+    auto* windows = host_TextWindowsInstalled();
+    windows->PlainTextSettings(host_PrinterWindow);
+    windows->SetViewText(host_PrinterWindow, "");
   });
   {
     std::lock_guard guard(buffer_lock);
@@ -113,7 +113,7 @@ void p_StartPrinterThread() {
 void p_SetRuler(std::string_view text) {
   std::string copy(text);
   p_OnMainPolled([&copy] {
-    if (!p_TextWindowsInstalled()->SetRulerText(p_PrinterWindow, copy))
+    if (!host_TextWindowsInstalled()->SetRulerText(host_PrinterWindow, copy))
       logline("p_SetRuler", "Virtual printer window is nil, resource undefined.");
   });
 }
@@ -121,17 +121,17 @@ void p_SetRuler(std::string_view text) {
 void p_SetPrinter(std::string_view text) {
   if (!check_view("p_SetPrinter")) return;
   std::string copy(text);
-  p_OnMainPolled([&copy] { p_TextWindowsInstalled()->SetViewText(p_PrinterWindow, copy); });
+  p_OnMainPolled([&copy] { host_TextWindowsInstalled()->SetViewText(host_PrinterWindow, copy); });
 }
 
 std::string p_GetPrinter() {
   if (!check_view("p_GetPrinter")) return {};
-  return p_ViewText(p_PrinterWindow);
+  return p_ViewText(host_PrinterWindow);
 }
 
 std::string p_ViewText(int window) {
   std::string text;
-  p_OnMainPolled([&text, window] { text = p_TextWindowsInstalled()->ViewText(window); });
+  p_OnMainPolled([&text, window] { text = host_TextWindowsInstalled()->ViewText(window); });
   return text;
 }
 
@@ -236,8 +236,8 @@ void p_ConsoleWrite(std::string_view text) {
   if (console_update_posted.exchange(true)) return;
   host().PostToMainThread([] {
     console_update_posted.store(false);
-    auto* windows = p_TextWindowsInstalled();
-    if (windows->HasTextView(p_ConsoleWindow)) windows->SetViewText(p_ConsoleWindow, texttostring(p_ConsoleBuffer()));
+    auto* windows = host_TextWindowsInstalled();
+    if (windows->HasTextView(host_ConsoleWindow)) windows->SetViewText(host_ConsoleWindow, texttostring(p_ConsoleBuffer()));
   });
 }
 
@@ -252,7 +252,7 @@ namespace {
 bool clear_view(int window, Text& buffer) {
   bool present = false;
   p_OnMainPolled([&present, window] {
-    auto* windows = p_TextWindowsInstalled();
+    auto* windows = host_TextWindowsInstalled();
     present = windows->HasTextView(window);
     if (present) windows->SetViewText(window, "");
   });
@@ -265,11 +265,11 @@ bool clear_view(int window, Text& buffer) {
 }  // namespace
 
 bool p_ClearPrinter() {
-  const bool present = clear_view(p_PrinterWindow, printer_buffer);
+  const bool present = clear_view(host_PrinterWindow, printer_buffer);
   if (present) write_file("");
   return present;
 }
-bool p_ClearConsole() { return clear_view(p_ConsoleWindow, console_buffer); }
+bool p_ClearConsole() { return clear_view(host_ConsoleWindow, console_buffer); }
 
 void p_ResetPrinter() {
   p_PrinterThreadRunning.store(false);

@@ -11,13 +11,14 @@
 #include "monitor/monitor.h"
 #include "printer/printer.h"
 #include "startup/front_ends.h"
+#include "startup/launch.h"
 #include "startup/main_program.h"
 #include "terminal/events.h"
 #include "terminal/update.h"
 #include "utilities/log.h"
 #include "utilities/threads.h"
 
-void cpu65_Stop() {
+void startup_Stop() {
   // At once for the cores and the monitor; and as the menu item itself, so
   // that output being printed stops too and the program sees what the user chose.
   cpu68_StopAllCores();
@@ -43,7 +44,7 @@ void on_crash(int s) {
 
 }  // namespace
 
-void cpu65_HandleSignals(void (*cleanup)(), void (*resized)()) {
+void startup_HandleSignals(void (*cleanup)(), void (*resized)()) {
   if (cleanup) {
     // A fault or an abort must not leave the user's terminal raw either.
     crash_cleanup = cleanup;
@@ -68,29 +69,26 @@ void cpu65_HandleSignals(void (*cleanup)(), void (*resized)()) {
         continue;
       }
       if (s == SIGINT) {
-        logline("cpu65_HandleSignals", "Stop");
-        cpu65_Stop();
+        logline("startup_HandleSignals", "Stop");
+        startup_Stop();
         continue;
       }
       if (cleanup) cleanup();
-      cpu65_Exit(128 + s);
+      startup_Exit(128 + s);
     }
   }).detach();
 }
 
-void cpu65_StartSession(std::atomic<bool>& done) {
-  // The program thread gets the large stack that deep guest services may need.
-  startprocess(
-      [&done] {
-        cpu65_MonitorSession();
-        done.store(true, std::memory_order_release);
-        done.notify_all();
-        t_WakeDrawers();  // a front end asleep until the window changes
-      },
-      0x40000000);
+void startup_StartSession(std::atomic<bool>& done) {
+  startup_Launch([&done] {
+    startup_MonitorSession();
+    done.store(true, std::memory_order_release);
+    done.notify_all();
+    t_WakeDrawers();  // a front end asleep until the window changes
+  });
 }
 
-void cpu65_Exit(int status) {
+void startup_Exit(int status) {
   p_WritePrinterFile();
   std::fflush(stdout);
   std::fflush(stderr);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-cpu65_TerminalFit cpu65_FitWindow(int64_t width, int64_t height, int64_t cursorLine, int64_t columns, int64_t rows) {
-  cpu65_TerminalFit fit;
+startup_TerminalFit startup_FitWindow(int64_t width, int64_t height, int64_t cursorLine, int64_t columns, int64_t rows) {
+  startup_TerminalFit fit;
   if (columns >= width && rows >= height) {
     fit.Lines = height;
     fit.Columns = width;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-struct cpu65_TerminalFit {
+struct startup_TerminalFit {
   int64_t FirstLine = 1;  // the window's first line shown on the terminal's first row
   int64_t Lines = 0;      // window lines shown
   int64_t Columns = 0;    // window columns shown from the left
@@ -13,4 +13,4 @@ struct cpu65_TerminalFit {
 
 // A terminal smaller than the window shows what fits, with the cursor's line
 // always among the lines shown, and a notice of the size needed on its last row.
-cpu65_TerminalFit cpu65_FitWindow(int64_t width, int64_t height, int64_t cursorLine, int64_t columns, int64_t rows);
+startup_TerminalFit startup_FitWindow(int64_t width, int64_t height, int64_t cursorLine, int64_t columns, int64_t rows);

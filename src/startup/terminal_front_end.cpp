@@ -115,18 +115,18 @@ int next_input_byte(int timeoutMs) {
 }
 
 void read_keys() {
-  cpu65_KeyReader reader{next_input_byte, {}};
+  startup_KeyReader reader{next_input_byte, {}};
   for (;;) {
-    int64_t k = cpu65_ReadKey(reader);
-    if (k == cpu65_KeyEnd) break;
-    if (k == cpu65_KeyNone) continue;
+    int64_t k = startup_ReadKey(reader);
+    if (k == startup_KeyEnd) break;
+    if (k == startup_KeyNone) continue;
     if (k == 3) {
-      cpu65_Stop();
+      startup_Stop();
       continue;
     }
     queue_key(k);
   }
-  cpu65_EndOfInput();
+  startup_EndOfInput();
 }
 
 std::string colour(int ink, int paper) {
@@ -149,7 +149,7 @@ std::string render_line(const t_Window& w, int64_t line, int64_t columns) {
       out += colour(col >> 4, col & 15);
       last = col;
     }
-    out += cpu65_TranscriptText(std::vector<uint8_t>{code < 32 ? uint8_t(' ') : code});
+    out += startup_TranscriptText(std::vector<uint8_t>{code < 32 ? uint8_t(' ') : code});
   }
   return out + "\x1b[0m";
 }
@@ -186,7 +186,7 @@ void draw(Shown& shown) {
     shown = Shown{size, {}, 0, 0};
   }
   TerminalSize size = shown.Size.Rows > 0 ? shown.Size : TerminalSize{w.TextWidth, w.TextHeight};
-  cpu65_TerminalFit fit = cpu65_FitWindow(w.TextWidth, w.TextHeight, w.TextVpos, size.Columns, size.Rows);
+  startup_TerminalFit fit = startup_FitWindow(w.TextWidth, w.TextHeight, w.TextVpos, size.Columns, size.Rows);
   shown.Rows.resize(size_t(fit.Lines + 1));
   for (int64_t r = 1; r <= fit.Lines; ++r) {
     std::string line = render_line(w, fit.FirstLine + r - 1, fit.Columns);
@@ -210,19 +210,19 @@ void draw(Shown& shown) {
 
 }  // namespace
 
-int cpu65_RunTerminal(const cpu65_Options& options) {
+int startup_RunTerminal(const startup_Options& options) {
   if (!enter_raw_mode()) {
     std::fputs("qv64: standard input is not a terminal; use --batch for scripts\n", stderr);
     return 2;
   }
-  cpu65_HandleSignals(restore_terminal, [] {
+  startup_HandleSignals(restore_terminal, [] {
     resized.store(true);
     t_WakeDrawers();
   });
   host_SetStandardOutput(output_to_log);
   // Outlives the call: the program thread still notifies through it as it ends.
   static std::atomic<bool> done{false};
-  cpu65_StartSession(done);
+  startup_StartSession(done);
   std::thread(read_keys).detach();
   Shown shown;
   for (;;) {
@@ -238,6 +238,6 @@ int cpu65_RunTerminal(const cpu65_Options& options) {
   }
   restore_terminal();
   flush_output_line();
-  if (options.Screen) std::fputs(cpu65_ScreenText().c_str(), stdout);
+  if (options.Screen) std::fputs(startup_ScreenText().c_str(), stdout);
   return 0;
 }

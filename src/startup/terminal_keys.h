@@ -7,7 +7,7 @@
 #include <deque>
 #include <functional>
 
-struct cpu65_KeyReader {
+struct startup_KeyReader {
   // The next byte, waiting at most timeoutMs (-1: as long as it takes); -1
   // when none came in time or the input has ended.
   std::function<int(int timeoutMs)> Next;
@@ -16,13 +16,13 @@ struct cpu65_KeyReader {
 };
 
 // How long the bytes after an Escape or a UTF-8 lead byte may take to come.
-inline constexpr int cpu65_KeySequenceMs = 30;
+inline constexpr int startup_KeySequenceMs = 30;
 
-inline constexpr int64_t cpu65_KeyEnd = -1;   // the input has ended
-inline constexpr int64_t cpu65_KeyNone = -2;  // bytes that make no key (unknown sequence, no Latin-1 code)
+inline constexpr int64_t startup_KeyEnd = -1;   // the input has ended
+inline constexpr int64_t startup_KeyNone = -2;  // bytes that make no key (unknown sequence, no Latin-1 code)
 
 // The next key: a Latin-1 code (Return 13 for a line feed, Ctrl-C 3 as it
-// came), an editing key's control code, cpu65_KeyNone or cpu65_KeyEnd. A byte
+// came), an editing key's control code, startup_KeyNone or startup_KeyEnd. A byte
 // that cannot start or continue what came before is never swallowed: it is
 // decoded as the next key.
-int64_t cpu65_ReadKey(cpu65_KeyReader& reader);
+int64_t startup_ReadKey(startup_KeyReader& reader);

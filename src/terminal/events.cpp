@@ -4,7 +4,6 @@
 #include <deque>
 #include <mutex>
 
-std::atomic<uint8_t> t_PendingBits{0};
 t_PendingFlag t_KeyPending{T_PENDING_KEY};
 t_PendingFlag t_MousePending{T_PENDING_MOUSE};
 t_PendingFlag t_MenuPending{T_PENDING_MENU};
@@ -171,3 +170,19 @@ void t_ResetEvents() {
   t_CurrentKeyEvent = t_CurrentMouseEvent = t_CurrentFileEvent = t_Event{};
   t_CurrentMenuEvent = t_MenuEvent{};
 }
+
+void t_ServeRunLoopEvents(void (*menu)()) {
+  if (t_MenuPending.load() && t_TakeMenuEvent()) menu();
+  if (t_MousePending.load()) t_ServeMouseQueue();
+}
+
+namespace {
+
+// A run loop without start-up (tests, benchmarks) serves the queues as well.
+struct EventHookAtLoad {
+  EventHookAtLoad() {
+    if (cpu68_EventHook == nullptr) cpu68_EventHook = t_ServeRunLoopEvents;
+  }
+} event_hook_at_load;
+
+}  // namespace

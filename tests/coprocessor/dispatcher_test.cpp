@@ -83,7 +83,7 @@ TEST_F(Dispatcher, NamesAreIllegalBeforeInitAndListAndAssembleAfter) {
   for (const auto& c : cases) {
     put(kCode, {0x01, 0x01, c.Number});
     cpu68_DisasmLine(kCode, 80);
-    EXPECT_EQ(cpu68_DisasmText, c.Listed) << c.Number;
+    EXPECT_EQ(cpu68_Disasm.Text, c.Listed) << c.Number;
     if (c.Number == 0x40) continue;  // "(Illegal)" names no command
     put(kCode, {0xFF, 0xFF, 0xFF});
     const std::string name = cpu68_CoprocessorNames[c.Number];

@@ -30,27 +30,27 @@ class Session : public ::testing::Test {
     mmu_Reset();
     cpu68_ResetRegisters();
     cpu_MonitorReset();
-    cpu65_Reset();
+    startup_Reset();
     t_ResetEvents();
     host.SetResourceFolder("/nonexistent/");
     host_Install(&host);
     log_capture_begin();
-    cpu65_SetTranscript([this](const std::vector<uint8_t>& bytes) {
+    startup_SetTranscript([this](const std::vector<uint8_t>& bytes) {
       std::lock_guard guard(lock);
-      text += cpu65_TranscriptText(bytes);
+      text += startup_TranscriptText(bytes);
     });
   }
   void TearDown() override {
     if (session.joinable()) session.join();
     cpu68_Shutdown();
     while (cpu68_CoreThreadCount() > 0) std::this_thread::yield();
-    cpu65_Reset();
+    startup_Reset();
     t_ResetTerminal();
     p_ResetPrinter();
     log_capture_end();
     host_Install(nullptr);
   }
-  void start() { session = std::thread(cpu65_MonitorSession); }
+  void start() { session = std::thread(startup_MonitorSession); }
   void type(const std::string& keys) {
     for (char c : keys) {
       t_Event key;
@@ -111,7 +111,7 @@ TEST_F(Session, MenuEventKeepsTheTypedTextAndThePrompt) {
 TEST_F(Session, EndOfInputEndsLikeQ) {
   type("1+1\n");
   start();
-  std::thread([] { cpu65_EndOfInput(); }).detach();
+  std::thread([] { startup_EndOfInput(); }).detach();
   session.join();
   std::string t = transcript();
   EXPECT_NE(t.find(":1+1\n=2\n"), std::string::npos) << t;
@@ -127,7 +127,7 @@ TEST_F(Session, AnEventAfterReturnLeavesTheLineEntered) {
   t_QueueEvent(t_Queue::Mouse, click);
   type("300\n");
   start();
-  cpu65_EndOfInput();
+  startup_EndOfInput();
   session.join();
   std::string t = transcript();
   EXPECT_NE(t.find(":300:41\n"), std::string::npos) << t;
@@ -138,7 +138,7 @@ TEST_F(Session, AnEventAfterReturnLeavesTheLineEntered) {
 TEST_F(Session, AnEmptyLastLineRuns) {
   type("!\n1000:NOP\n\n");
   start();
-  cpu65_EndOfInput();
+  startup_EndOfInput();
   session.join();
   std::string t = transcript();
   EXPECT_FALSE(cpu_MonitorAsmMode);
@@ -150,13 +150,13 @@ TEST_F(Session, AnEmptyLastLineRuns) {
 TEST_F(Session, BrokenRomStopsWithADoubleFault) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qv64_broken_rom_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  std::ofstream(folder / cpu65_RomName, std::ios::binary)
+  std::ofstream(folder / startup_RomName, std::ios::binary)
       << "Filename: ZolROM68.obj\rStart   : 0000F000\rEnd     : 0000F003\rLength  : 00000004\r"
          "CPU     : 68QV64\r\r0000F000: 00 00 00 00\r";
   host.SetResourceFolder(folder.string() + "/");
   type("1+1\n");
   start();
-  cpu65_EndOfInput();
+  startup_EndOfInput();
   session.join();
   std::filesystem::remove_all(folder);
   std::string log = log_captured();

@@ -25,7 +25,7 @@ TEST(CrashSignals, RunTheCleanupAndEndByTheSameSignal) {
   for (const Case& c : cases) {
     EXPECT_EXIT(
         {
-          cpu65_HandleSignals(say_restored);
+          startup_HandleSignals(say_restored);
           c.Crash();
         },
         ::testing::KilledBySignal(c.Signal), "terminal restored")

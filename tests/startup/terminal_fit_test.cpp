@@ -20,14 +20,14 @@ TEST(TerminalFit, SmallTerminalsShowWhatFitsAroundTheCursor) {
       {"one row: the notice only", 5, 80, 1, 1, 0, 80, true},
   };
   for (const Case& c : cases) {
-    cpu65_TerminalFit fit = cpu65_FitWindow(80, 25, c.cursorLine, c.columns, c.rows);
+    startup_TerminalFit fit = startup_FitWindow(80, 25, c.cursorLine, c.columns, c.rows);
     EXPECT_EQ(fit.FirstLine, c.firstLine) << c.what;
     EXPECT_EQ(fit.Lines, c.lines) << c.what;
     EXPECT_EQ(fit.Columns, c.shownColumns) << c.what;
     EXPECT_EQ(!fit.Notice.empty(), c.notice) << c.what;
     EXPECT_LE(static_cast<int64_t>(fit.Notice.size()), c.columns) << c.what;
   }
-  EXPECT_EQ(cpu65_FitWindow(80, 25, 1, 79, 30).Notice, "qv64 needs a terminal of 80 x 25 characters (this one has 79 x 30)");
+  EXPECT_EQ(startup_FitWindow(80, 25, 1, 79, 30).Notice, "qv64 needs a terminal of 80 x 25 characters (this one has 79 x 30)");
 }
 
 }  // namespace

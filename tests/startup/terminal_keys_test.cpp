@@ -14,7 +14,7 @@ constexpr int kPause = -9;  // a gap longer than any sequence timeout
 // paused. Returns the keys up to the end of the input.
 std::vector<int64_t> keys_of(std::vector<int> bytes) {
   std::deque<int> input(bytes.begin(), bytes.end());
-  cpu65_KeyReader reader{[&input](int timeoutMs) {
+  startup_KeyReader reader{[&input](int timeoutMs) {
                            while (!input.empty() && input.front() == kPause) {
                              if (timeoutMs >= 0) {
                                input.pop_front();
@@ -29,12 +29,12 @@ std::vector<int64_t> keys_of(std::vector<int> bytes) {
                          },
                          {}};
   std::vector<int64_t> keys;
-  for (int64_t k; (k = cpu65_ReadKey(reader)) != cpu65_KeyEnd;) keys.push_back(k);
+  for (int64_t k; (k = startup_ReadKey(reader)) != startup_KeyEnd;) keys.push_back(k);
   return keys;
 }
 
 TEST(TerminalKeys, SequencesBecomeTheMonitorsKeys) {
-  const int64_t none = cpu65_KeyNone;
+  const int64_t none = startup_KeyNone;
   struct Case {
     const char* what;
     std::vector<int> bytes;

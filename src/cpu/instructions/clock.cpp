@@ -1,5 +1,4 @@
-// CPUREV, the clocks, RANDOM and RANDSEED: not executed yet. Their numbers keep the Illegal
-// Instruction routine until this install routine puts handlers in the table.
+// CPUREV, the clocks, RANDOM and RANDSEED: not executed yet. Their map rows name
+// no binding yet, so their numbers raise Illegal Instruction until this file
+// offers the bindings (cpu/bindings.h).
 #include "cpu/handlers.h"
-
-void cpu68_InstallClock(cpu68_Handler*) {}

@@ -1,5 +1,4 @@
-// the graphics-unit commands: not executed yet. Their numbers keep the Illegal
-// Instruction routine until this install routine puts handlers in the table.
+// The graphics-unit commands: not executed yet. Their map rows name
+// no binding yet, so their numbers raise Illegal Instruction until this file
+// offers the bindings (cpu/bindings.h).
 #include "cpu/handlers.h"
-
-void cpu68_InstallGraphics(cpu68_Handler*) {}

@@ -1,5 +1,4 @@
-// MMUSET, MMUGET, MMUBITS, MMUALLOC and MMUINFO: not executed yet. Their numbers keep the Illegal
-// Instruction routine until this install routine puts handlers in the table.
+// MMUSET, MMUGET, MMUBITS, MMUALLOC and MMUINFO: not executed yet. Their map rows name
+// no binding yet, so their numbers raise Illegal Instruction until this file
+// offers the bindings (cpu/bindings.h).
 #include "cpu/handlers.h"
-
-void cpu68_InstallMemoryManager(cpu68_Handler*) {}
