@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include "assembler/asm_aliases.h"
 #include "cpu/opcode_map.h"
 
 namespace {
@@ -118,7 +120,7 @@ std::string table() {
         "test fails when the two disagree, so change the map and copy the built\n"
         "`build/release/docs/instructions.md` here. How to write each operand is in\n"
         "[assembler.md](assembler.md); the aliases (INC, PUSH, POP, MODS, ...) are\n"
-        "listed there too.\n\n"
+        "at the end.\n\n"
         "Legend: S source, D destination, C control (an address: no register, no\n"
         "immediate), [D] a destination that may be VOID (the result is dropped);\n"
         "a size after an operand (S.B) is the size in which an immediate is\n"
@@ -154,6 +156,35 @@ std::string table() {
   return md.str();
 }
 
+// An alias and what it stands for, with "ops" for the operands typed.
+std::pair<std::string, std::string> alias_forms(const cpu68_Alias& a) {
+  std::string alias = a.Alias, base = a.Base, operand = a.Operand;
+  switch (a.Rewrite) {
+    case cpu68_AliasRewrite::Rename: return {alias + " ops", base + " ops"};
+    case cpu68_AliasRewrite::Prepend: return {alias + " ops", base + " " + operand + ",ops"};
+    case cpu68_AliasRewrite::Append: return {alias + " ops", base + " ops," + operand};
+    case cpu68_AliasRewrite::Fixed: return {alias, base + " " + operand};
+    case cpu68_AliasRewrite::RepeatSecond: return {alias + " s,d", base + " s,d,d"};
+    case cpu68_AliasRewrite::Double: return {alias + " s", base + " s,s"};
+  }
+  return {alias, base};
+}
+
+std::string aliases() {
+  std::ostringstream md;
+  md << "\n## Aliases\n\n"
+        "Other names for the same encodings, from the assembler's alias table. A\n"
+        "size suffix goes after the alias as after the base (`PUSH.L R1`). Printed\n"
+        "back: the disassembler shows the alias when the operands fit it.\n\n"
+        "| Alias | Stands for | Printed back |\n"
+        "|---|---|---|\n";
+  for (const auto& a : cpu68_Aliases) {
+    auto [alias, base] = alias_forms(a);
+    md << "| `" << alias << "` | `" << base << "` | " << (a.Printed ? "yes" : "no") << " |\n";
+  }
+  return md.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,7 +193,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ofstream out(argv[1], std::ios::binary);
-  out << table();
+  out << table() << aliases();
   if (!out.flush()) {
     std::fprintf(stderr, "mkinstructions: cannot write %s\n", argv[1]);
     return 1;
