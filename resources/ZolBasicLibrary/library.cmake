@@ -4,7 +4,7 @@
 set(QV64_LIBRARY_DIR ${CMAKE_BINARY_DIR}/resources/ZolBasicLibrary)
 set(QV64_LIBRARY_FILES)
 # name, first and last address of the program
-foreach(sample "hello;1000;10FF" "files;1000;1BFF")
+foreach(sample "hello;1000;10FF" "files;1000;1BFF" "draw;1000;12FF")
   list(GET sample 0 name)
   list(GET sample 1 first)
   list(GET sample 2 last)

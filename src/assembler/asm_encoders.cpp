@@ -6,6 +6,7 @@
 #include "assembler/asm_operand.h"
 #include "assembler/assembler_state.h"
 #include "assembler/hex_digits.h"
+#include "cpu/opcode_map.h"
 #include "memory/mmu.h"
 #include "utilities/log.h"
 
@@ -13,22 +14,24 @@ namespace {
 
 int64_t here(int64_t offset) { return static_cast<int64_t>(cpu_Monitor_SetAdr) + offset; }
 
-void putByte(int64_t offset, uint64_t value) { mmu_SetByte(here(offset), value & 0xFF, true); }
-void putWord(int64_t offset, uint64_t value) { mmu_SetWord(here(offset), value & 0xFFFF, true); }
+void put_byte(int64_t offset, uint64_t value) { mmu_SetByte(here(offset), value & 0xFF, true); }
+void put_word(int64_t offset, uint64_t value) { mmu_SetWord(here(offset), value & 0xFFFF, true); }
 
 // The mode byte at offset and its extension right after it; returns the
 // extension's byte count.
-int64_t putOperand(int64_t offset, const cpu68_AsmOperand& op) {
-  putByte(offset, static_cast<uint64_t>(op.Mode));
+int64_t put_operand(int64_t offset, const cpu68_AsmOperand& op) {
+  put_byte(offset, static_cast<uint64_t>(op.Mode));
   if (op.Width < 0) return 0;
   return cpu68_AsmStoreArgument(op.Value, static_cast<uint64_t>(here(offset + 1)), op.Width);
 }
 
 // A refused operand (-3) must fail the line, never be written as the mode byte 0xFD.
-bool validMode(const cpu68_AsmOperand& op) { return op.Mode >= 0 && op.Mode <= 255; }
+bool valid_mode(const cpu68_AsmOperand& op) { return op.Mode >= 0 && op.Mode <= 255; }
 
 // Mode 0x1F is VOID in a destination; only the kinds that take it may have it.
-bool acceptable(const cpu68_AsmOperand& op, int kind) { return validMode(op) && (op.Mode != 0x1F || kind == ASM_SOURCE); }
+bool acceptable(const cpu68_AsmOperand& op, int kind) {
+  return valid_mode(op) && (op.Mode != 0x1F || kind == ASM_SOURCE);
+}
 
 std::string before(const std::string& text, size_t comma) { return cpu68_AsmCollapse(text.substr(0, comma - 1)); }
 std::string after(const std::string& text, size_t comma) { return cpu68_AsmCollapse(text.substr(comma)); }
@@ -47,20 +50,20 @@ Prepared prepare(const std::string& text, bool sized) {
 }
 
 // Operand sizes: the suffix for sized commands, the command's own otherwise.
-int sizeOf(const Prepared& p, bool sized, const cpu68_AsmSizes& sizes, int i) { return sized ? p.Size : sizes[i]; }
+int size_of(const Prepared& p, bool sized, const cpu68_AsmSizes& sizes, int i) { return sized ? p.Size : sizes[i]; }
 
 // The general two-operand case, shared by Asm2Param and Asm2OptParam.
-std::string twoOperands(const char* routine, const std::string& first, const std::string& second, int kind1,
+std::string two_operands(const char* routine, const std::string& first, const std::string& second, int kind1,
                         int kind2, int size1, int size2, bool srAllowed) {
   logline(routine, "Source Zeile = " + first);
   const cpu68_AsmOperand a = cpu68_AsmEA(first, kind1, size1, srAllowed);
   logline(routine, "Source arg = " + std::to_string(a.Value) + " = " +
                        qv64_asm::hexfield(static_cast<uint64_t>(a.Value), 16));
   if (!acceptable(a, kind1)) return asm_msg::IllegalParameter1;
-  const int64_t k = putOperand(1, a);
+  const int64_t k = put_operand(1, a);
   const cpu68_AsmOperand b = cpu68_AsmEA(second, kind2, size2, srAllowed);
   if (!acceptable(b, kind2)) return asm_msg::IllegalParameter2;
-  putOperand(2 + k, b);
+  put_operand(2 + k, b);
   return "";
 }
 
@@ -70,10 +73,10 @@ std::string cpu68_Asm1Param(const std::string& text, int command, int kind, bool
                             const cpu68_AsmSizes& sizes) {
   const Prepared p = prepare(text, sized);
   if (p.Bad) return asm_msg::IllegalLength;
-  putByte(0, static_cast<uint64_t>(command + (sized ? p.Size : 0)));
-  const cpu68_AsmOperand op = cpu68_AsmEA(p.Rest, kind, sizeOf(p, sized, sizes, 0), srAllowed);
+  put_byte(0, static_cast<uint64_t>(command + (sized ? p.Size : 0)));
+  const cpu68_AsmOperand op = cpu68_AsmEA(p.Rest, kind, size_of(p, sized, sizes, 0), srAllowed);
   if (!acceptable(op, kind)) return asm_msg::IllegalParameter;
-  putOperand(1, op);
+  put_operand(1, op);
   return "";
 }
 
@@ -82,7 +85,7 @@ std::string cpu68_Asm2Param(const std::string& text, int command, int kind1, int
   const Prepared p = prepare(text, sized);
   if (p.Bad) return asm_msg::IllegalLength;
   logline("cpu68_Asm2Param", "datalen = " + qv64_asm::hexfield(static_cast<uint64_t>(p.Size), 2));
-  putByte(0, static_cast<uint64_t>(command + (sized ? p.Size : 0)));
+  put_byte(0, static_cast<uint64_t>(command + (sized ? p.Size : 0)));
   const size_t comma = cpu68_AsmFindComma(p.Rest);
   if (comma == 0) return asm_msg::MissingSecond;
   const std::string first = before(p.Rest, comma);
@@ -91,38 +94,38 @@ std::string cpu68_Asm2Param(const std::string& text, int command, int kind1, int
   if (kind1 == ASM_LIST) {
     const int64_t mask = cpu68_AsmRegList(first);
     if (mask < 0 || mask > 0xFFFF) return asm_msg::IllegalRegisterList;
-    putWord(1, static_cast<uint64_t>(mask));
-    const cpu68_AsmOperand op = cpu68_AsmEA(second, ASM_CONTROL, sizeOf(p, sized, sizes, 1), srAllowed);
-    if (!validMode(op)) return asm_msg::IllegalParameter2;
-    putOperand(3, op);
+    put_word(1, static_cast<uint64_t>(mask));
+    const cpu68_AsmOperand op = cpu68_AsmEA(second, ASM_CONTROL, size_of(p, sized, sizes, 1), srAllowed);
+    if (!valid_mode(op)) return asm_msg::IllegalParameter2;
+    put_operand(3, op);
     return "";
   }
   if (kind2 == ASM_LIST) {
-    const int size = sizeOf(p, sized, sizes, 0);
+    const int size = size_of(p, sized, sizes, 0);
     const cpu68_AsmOperand op = cpu68_AsmEA(first, ASM_CONTROL, size, srAllowed);
-    if (!validMode(op)) return asm_msg::IllegalParameter1;
-    const int64_t k = putOperand(1, op);
+    if (!valid_mode(op)) return asm_msg::IllegalParameter1;
+    const int64_t k = put_operand(1, op);
     logline("cpu68_Asm2Param", "Register List = " + second + ", size = " + std::to_string(k));
     const int64_t mask = cpu68_AsmRegList(second);
     // Loading SP or PC from a byte or a word would leave them half written.
     const bool refused = size < 128 && mask > 0 && (mask & 0xC000) != 0;
     if (mask < 0 || refused) return asm_msg::IllegalRegisterList;
-    putWord(2 + k, static_cast<uint64_t>(mask));
+    put_word(2 + k, static_cast<uint64_t>(mask));
     return "";
   }
-  return twoOperands("cpu68_Asm2Param", first, second, kind1, kind2, sizeOf(p, sized, sizes, 0),
-                     sizeOf(p, sized, sizes, 1), srAllowed);
+  return two_operands("cpu68_Asm2Param", first, second, kind1, kind2, size_of(p, sized, sizes, 0),
+                     size_of(p, sized, sizes, 1), srAllowed);
 }
 
 std::string cpu68_Asm2OptParam(const std::string& text, int command, int kind1, int kind2, bool srAllowed,
                                const cpu68_AsmSizes& sizes) {
   const std::string rest = cpu68_AsmCollapse(text);
   logline("cpu68_Asm2OptParam", "datalen = C0");
-  putByte(0, static_cast<uint64_t>(command));
+  put_byte(0, static_cast<uint64_t>(command));
   const size_t comma = cpu68_AsmFindComma(rest);
   if (comma == 0)
-    return twoOperands("cpu68_Asm2OptParam", rest, rest, kind1, kind2, sizes[0], sizes[1], srAllowed);
-  return twoOperands("cpu68_Asm2OptParam", before(rest, comma), after(rest, comma), kind1, kind2, sizes[0],
+    return two_operands("cpu68_Asm2OptParam", rest, rest, kind1, kind2, sizes[0], sizes[1], srAllowed);
+  return two_operands("cpu68_Asm2OptParam", before(rest, comma), after(rest, comma), kind1, kind2, sizes[0],
                      sizes[1], srAllowed);
 }
 
@@ -130,35 +133,35 @@ std::string cpu68_Asm3Param(const std::string& text, int command, int kind1, int
                             bool thirdRequired, bool sized, bool srAllowed, const cpu68_AsmSizes& sizes) {
   const Prepared p = prepare(text, sized);
   if (p.Bad) return asm_msg::IllegalLength;
-  putByte(0, static_cast<uint64_t>(command + (sized ? p.Size : 0)));
+  put_byte(0, static_cast<uint64_t>(command + (sized ? p.Size : 0)));
   const size_t comma = cpu68_AsmFindComma(p.Rest);
   if (comma == 0) return asm_msg::MissingSecond;
 
-  const cpu68_AsmOperand a = cpu68_AsmEA(before(p.Rest, comma), kind1, sizeOf(p, sized, sizes, 0), srAllowed);
+  const cpu68_AsmOperand a = cpu68_AsmEA(before(p.Rest, comma), kind1, size_of(p, sized, sizes, 0), srAllowed);
   if (!acceptable(a, kind1)) return asm_msg::IllegalParameter1;
-  const int64_t k1 = putOperand(1, a);
+  const int64_t k1 = put_operand(1, a);
 
   const std::string rest = after(p.Rest, comma);
   const size_t next = cpu68_AsmFindComma(rest);
   const std::string second = next == 0 ? rest : before(rest, next);
   const std::string third = next == 0 ? "" : after(rest, next);
 
-  const cpu68_AsmOperand b = cpu68_AsmEA(second, kind2, sizeOf(p, sized, sizes, 1), srAllowed);
+  const cpu68_AsmOperand b = cpu68_AsmEA(second, kind2, size_of(p, sized, sizes, 1), srAllowed);
   if (!acceptable(b, kind2)) return asm_msg::IllegalParameter2;
-  const int64_t k2 = putOperand(2 + k1, b);
+  const int64_t k2 = put_operand(2 + k1, b);
 
   if (!third.empty()) {
-    const cpu68_AsmOperand c = cpu68_AsmEA(third, kind3, sizeOf(p, sized, sizes, 2), srAllowed);
-    if (!validMode(c) || (c.Mode == 0x1F && kind3 != ASM_SOURCE && kind3 != ASM_DESTINATION))
+    const cpu68_AsmOperand c = cpu68_AsmEA(third, kind3, size_of(p, sized, sizes, 2), srAllowed);
+    if (!valid_mode(c) || (c.Mode == 0x1F && kind3 != ASM_SOURCE && kind3 != ASM_DESTINATION))
       return asm_msg::IllegalParameter3;
-    putOperand(3 + k1 + k2, c);
+    put_operand(3 + k1 + k2, c);
     return "";
   }
   if (thirdRequired) return asm_msg::MissingThird;
   if (kind3 != ASM_DESTINATION) return asm_msg::IllegalParameter3;
   logline("cpu68_Asm3Param",
           "length = " + std::to_string(k2) + ", longSR = " + (srAllowed ? std::string("true") : std::string("false")));
-  putByte(3 + k1 + k2, 0x1F);
+  put_byte(3 + k1 + k2, 0x1F);
   return "";
 }
 
@@ -167,7 +170,7 @@ std::string cpu68_AsmConditionBranch(const std::string& line, int command, bool 
   const std::string afterStem = line.size() > stem ? line.substr(stem) : "";
   const cpu68_AsmConditionResult condition = cpu68_AsmCondition(afterStem, isDB ? 2 : 1);
   if (condition.Condition < 0) return asm_msg::IllegalBranchCondition;
-  putByte(1, static_cast<uint64_t>(condition.Condition));
+  put_byte(1, static_cast<uint64_t>(condition.Condition));
 
   const cpu68_AsmSized s =
       cpu68_AsmSize(afterStem.size() > static_cast<size_t>(condition.Used) ? afterStem.substr(condition.Used) : "", 0);
@@ -180,7 +183,7 @@ std::string cpu68_AsmConditionBranch(const std::string& line, int command, bool 
     if (comma == 0) return asm_msg::MissingSecond;
     const int reg = cpu68_AsmRegister(before(s.Rest, comma));
     if (reg < 0 || reg > 13) return asm_msg::IllegalRegister;
-    putByte(1, static_cast<uint64_t>(condition.Condition + reg * 16));
+    put_byte(1, static_cast<uint64_t>(condition.Condition + reg * 16));
     target = after(s.Rest, comma);
   }
   if (!cpu68_AsmIsHex(target)) return asm_msg::IllegalBranchAddress;
@@ -192,11 +195,11 @@ std::string cpu68_AsmConditionBranch(const std::string& line, int command, bool 
   if (s.SizeCode == 0 && offset >= -125 && offset <= 130) {
     size = 0;
     d = offset - 3;
-    putByte(2, static_cast<uint64_t>(d));
+    put_byte(2, static_cast<uint64_t>(d));
   } else if (s.SizeCode <= 64 && offset >= -32764 && offset <= 32771) {
     size = 64;
     d = offset - 4;
-    putWord(2, static_cast<uint64_t>(d));
+    put_word(2, static_cast<uint64_t>(d));
   } else if (s.SizeCode <= 128 && offset >= -0x7FFFFFFA && offset <= 0x80000005) {
     size = 128;
     d = offset - 6;
@@ -204,7 +207,7 @@ std::string cpu68_AsmConditionBranch(const std::string& line, int command, bool 
   } else {
     return asm_msg::IllegalBranchAddress;
   }
-  putByte(0, static_cast<uint64_t>(command + size));
+  put_byte(0, static_cast<uint64_t>(command + size));
   return "";
 }
 
@@ -214,8 +217,8 @@ std::string cpu68_AsmConditionDestination(const std::string& text, int command) 
   const cpu68_AsmSized s =
       cpu68_AsmSize(text.size() > static_cast<size_t>(condition.Used) ? text.substr(condition.Used) : "", 0);
   if (s.SizeCode != 0) return asm_msg::IllegalLength;
-  putByte(0, static_cast<uint64_t>(command));
-  putByte(1, static_cast<uint64_t>(condition.Condition));
+  put_byte(0, static_cast<uint64_t>(command));
+  put_byte(1, static_cast<uint64_t>(condition.Condition));
   const cpu68_AsmOperand op = cpu68_AsmEA(s.Rest, ASM_DESTINATION, 0, false);
   logline("cpu68_AsmConditionDestination", "EA = " + std::to_string(op.Mode) + ", " + std::to_string(op.Value) +
                                                ", " + std::to_string(op.Width));
@@ -223,14 +226,14 @@ std::string cpu68_AsmConditionDestination(const std::string& text, int command) 
   // the FP registers always raise Illegal Instruction there.
   const int64_t m = op.Mode;
   const bool refusedByCpu = m == 0x1E || m == 0x1F || m == 0x5E || m == 0x5F || (m >= 0xE0 && m <= 0xEF);
-  if (!validMode(op) || m == 14 || m == 15 || refusedByCpu) return asm_msg::IllegalDestination;
-  putOperand(2, op);
+  if (!valid_mode(op) || m == 14 || m == 15 || refusedByCpu) return asm_msg::IllegalDestination;
+  put_operand(2, op);
   return "";
 }
 
 std::string cpu68_AsmConstant(const std::string& text, int n, int64_t largest) {
   const std::string t = cpu68_AsmCollapse(text);
-  putByte(0, static_cast<uint64_t>(n));
+  put_byte(0, static_cast<uint64_t>(n));
   if (t.empty() || t[0] != '#') return asm_msg::HashExpected;
   const std::string digits = cpu68_AsmCollapse(t.substr(1));
   if (!cpu68_AsmIsHex(digits)) return asm_msg::IllegalConstant;
@@ -240,35 +243,35 @@ std::string cpu68_AsmConstant(const std::string& text, int n, int64_t largest) {
   if (significant > 16 || value > static_cast<uint64_t>(largest))
     return asm_msg::ConstantRange + qv64_asm::hexbare(static_cast<uint64_t>(largest));
   if (largest <= 0xFF)
-    putByte(1, value);
+    put_byte(1, value);
   else
-    putWord(1, value);
+    put_word(1, value);
   return "";
 }
 
 std::string cpu68_AsmFPMoveM(const std::string& text, int n) {
   const std::string t = cpu68_AsmCollapse(text);
-  putByte(0, 0x01);
-  putByte(1, static_cast<uint64_t>(n));
+  put_byte(0, CPU68_EXTENDED_PREFIX);
+  put_byte(1, static_cast<uint64_t>(n));
   const size_t comma = cpu68_AsmFindComma(t);
   if (comma == 0) return asm_msg::MissingSecond;
   const std::string first = before(t, comma);
   const std::string second = after(t, comma);
-  if (n == 0x82) {
+  if (cpu68_Opcode(0x100 + n).Operands[0].Field == cpu68_Field::FPRegisterList) {
     const int64_t mask = cpu68_AsmFPRegList(first);
     if (mask < 0) return asm_msg::IllegalFPRegisterList;
-    putWord(2, static_cast<uint64_t>(mask));
+    put_word(2, static_cast<uint64_t>(mask));
     const cpu68_AsmOperand op = cpu68_AsmEA(second, ASM_CONTROL, 192, false);
-    if (!validMode(op)) return asm_msg::IllegalParameter2;
-    putOperand(4, op);
+    if (!valid_mode(op)) return asm_msg::IllegalParameter2;
+    put_operand(4, op);
     return "";
   }
   const cpu68_AsmOperand op = cpu68_AsmEA(first, ASM_CONTROL, 192, false);
-  if (!validMode(op)) return asm_msg::IllegalParameter1;
-  const int64_t k = putOperand(2, op);
+  if (!valid_mode(op)) return asm_msg::IllegalParameter1;
+  const int64_t k = put_operand(2, op);
   logline("cpu68_AsmFPMoveM", "Register List = " + second + ", size = " + std::to_string(k));
   const int64_t mask = cpu68_AsmFPRegList(second);
   if (mask < 0) return asm_msg::IllegalFPRegisterList;
-  putWord(3 + k, static_cast<uint64_t>(mask));
+  put_word(3 + k, static_cast<uint64_t>(mask));
   return "";
 }

@@ -31,5 +31,6 @@ std::string cpu68_AsmConditionBranch(const std::string& line, int command, bool 
 std::string cpu68_AsmConditionDestination(const std::string& text, int command);
 // TRAP, COP, RTD: the second command byte n and "#" with a constant up to largest.
 std::string cpu68_AsmConstant(const std::string& text, int n, int64_t largest);
-// FPMOVEM: writes both command bytes; n 0x82 list first, 0x83 operand first.
+// FPMOVEM: writes both command bytes; n is the low byte of the row with the
+// list first (to memory) or of the row with the operand first.
 std::string cpu68_AsmFPMoveM(const std::string& text, int n);

@@ -1,7 +1,6 @@
 #include "assembler/asm_forms.h"
 
 #include <string>
-#include <vector>
 
 #include "assembler/asm_encoders.h"
 #include "assembler/asm_map_rows.h"
@@ -14,10 +13,9 @@
 
 namespace {
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 // The register byte of LINK and UNLINK at offset: "Rs,Rf", or "Rf" for both.
-std::string linkMessage(const std::string& registers, int64_t offset) {
+std::string link_message(const std::string& registers, int64_t offset) {
   const size_t comma = cpu68_AsmFindComma(registers);
   int stack;
   int frame;
@@ -39,8 +37,7 @@ std::string linkMessage(const std::string& registers, int64_t offset) {
 
 std::string cpu68_AsmLink(const std::string& text) {
   const int64_t at = static_cast<int64_t>(cpu_Monitor_SetAdr);
-  mmu_SetByte(at, 0x01, true);
-  mmu_SetByte(at + 1, 0x05, true);
+  cpu68_AsmPutCommand(*cpu68_AsmMapRow("LINK", 0));
   const std::string t = cpu68_AsmCollapse(text);
   const size_t comma = cpu68_AsmFindComma(t);
   if (comma == 0) return asm_msg::MissingSecond;
@@ -48,45 +45,12 @@ std::string cpu68_AsmLink(const std::string& text) {
   if (op.Mode < 0 || op.Mode > 255) return asm_msg::IllegalDisplacement;
   mmu_SetByte(at + 2, static_cast<uint64_t>(op.Mode), true);
   const int64_t k = op.Width < 0 ? 0 : cpu68_AsmStoreArgument(op.Value, static_cast<uint64_t>(at + 3), op.Width);
-  return linkMessage(t.substr(comma), 3 + k);
+  return link_message(t.substr(comma), 3 + k);
 }
 
 std::string cpu68_AsmUnlink(const std::string& text) {
-  const int64_t at = static_cast<int64_t>(cpu_Monitor_SetAdr);
-  mmu_SetByte(at, 0x01, true);
-  mmu_SetByte(at + 1, 0x06, true);
-  return linkMessage(cpu68_AsmCollapse(text), 2);
-}
-
-// The floating-point group. Among the names that begin the line the longest
-// wins, so FPSINH is never read as FPSIN with an operand "H ...".
-std::string cpu68_AsmFloating(const std::string& line) {
-  struct Candidate {
-    std::string Name;
-    const cpu68_OpcodeInfo* Row;
-  };
-  std::vector<Candidate> names;
-  for (const cpu68_OpcodeInfo& row : cpu68_OpcodeMap)
-    if (row.Family == cpu68_Family::FloatingPoint && row.Presence != cpu68_Presence::None)
-      names.push_back({row.Mnemonic, &row});
-  names.push_back({"FPSQR", nullptr});
-  names.push_back({"FPPUSHM", nullptr});
-  names.push_back({"FPPOPM", nullptr});
-
-  const Candidate* best = nullptr;
-  for (const Candidate& c : names)
-    if (startsWith(line, c.Name) && (best == nullptr || c.Name.size() > best->Name.size())) best = &c;
-  if (best == nullptr) return asm_msg::UnknownFloatingPoint;
-
-  const std::string text = cpu68_AsmCollapse(line.substr(best->Name.size()));
-  if (best->Name == "FPMOVEM") return cpu68_AsmFPMoveM(text, text.find(">,") != std::string::npos ? 0x82 : 0x83);
-  if (best->Name == "FPPOPM") return cpu68_AsmFPMoveM("(SP)+," + text, 0x83);
-  if (best->Name == "FPPUSHM") return cpu68_AsmFPMoveM(text + ",-(SP)", 0x82);
-  if (best->Name == "FPSQR") {
-    if (cpu68_AsmFindComma(text) != 0) return asm_msg::TooMuchParameter;
-    return cpu68_AsmEncodeRow(*cpu68_AsmMapRow("FPMUL", 0), text + "," + text, false);
-  }
-  return cpu68_AsmEncodeRow(*best->Row, text, false);
+  cpu68_AsmPutCommand(*cpu68_AsmMapRow("UNLINK", 0));
+  return link_message(cpu68_AsmCollapse(text), 2);
 }
 
 std::string cpu68_AsmCop(const std::string& text) {

@@ -1,6 +1,5 @@
 // The instructions whose text has a form of its own: LINK and UNLINK with
-// their register byte, COP with a command name, and the floating-point group
-// with its aliases.
+// their register byte, and COP with a command name.
 #pragma once
 
 #include <string>
@@ -9,5 +8,3 @@
 std::string cpu68_AsmLink(const std::string& text);
 std::string cpu68_AsmUnlink(const std::string& text);
 std::string cpu68_AsmCop(const std::string& text);
-// The whole line, beginning with "FP" or "INTTOFP".
-std::string cpu68_AsmFloating(const std::string& line);

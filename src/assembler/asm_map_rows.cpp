@@ -22,7 +22,7 @@ const cpu68_OpcodeInfo* cpu68_AsmMapRow(const char* mnemonic, char suffix, int t
 
 namespace {
 
-int kindOf(cpu68_Field field) {
+int kind_of(cpu68_Field field) {
   switch (field) {
     case cpu68_Field::Source: return ASM_SOURCE;
     case cpu68_Field::Destination:
@@ -34,7 +34,7 @@ int kindOf(cpu68_Field field) {
   }
 }
 
-int64_t largestConstant(cpu68_Field field) {
+int64_t largest_constant(cpu68_Field field) {
   switch (field) {
     case cpu68_Field::TrapNumber: return 0xF;
     case cpu68_Field::Constant16: return 0xFFFF;
@@ -44,16 +44,22 @@ int64_t largestConstant(cpu68_Field field) {
 
 }  // namespace
 
+int cpu68_AsmPutCommand(const cpu68_OpcodeInfo& row) {
+  const int64_t at = static_cast<int64_t>(cpu_Monitor_SetAdr);
+  if (row.Command < 0x100) {
+    mmu_SetByte(at, row.Command, true);
+    return 1;
+  }
+  mmu_SetByte(at, CPU68_EXTENDED_PREFIX, true);
+  mmu_SetByte(at + 1, row.Command & 0xFF, true);
+  return 2;
+}
+
 std::string cpu68_AsmEncodeRow(const cpu68_OpcodeInfo& row, const std::string& text, bool extraSr) {
   const int n = row.Command & 0xFF;
   const bool extended = row.Command >= 0x100;
   if (row.Encoder == cpu68_Encoder::Bytes) {
-    if (extended) {
-      mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr), 0x01, true);
-      mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr) + 1, static_cast<uint64_t>(n), true);
-    } else {
-      mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr), static_cast<uint64_t>(n), true);
-    }
+    cpu68_AsmPutCommand(row);
     return "";
   }
   if (row.Encoder == cpu68_Encoder::FPMoveM) return cpu68_AsmFPMoveM(text, n);
@@ -61,14 +67,14 @@ std::string cpu68_AsmEncodeRow(const cpu68_OpcodeInfo& row, const std::string& t
   int kinds[3];
   cpu68_AsmSizes sizes{};
   for (int i = 0; i < 3; ++i) {
-    kinds[i] = kindOf(row.Operands[i].Field);
+    kinds[i] = kind_of(row.Operands[i].Field);
     sizes[i] = row.Operands[i].Size;
   }
   const bool sr = row.SrAllowed || extraSr;
 
   // An extended command: the prefix first, the encoder writes the second byte.
   if (extended) {
-    mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr), 0x01, true);
+    mmu_SetByte(static_cast<int64_t>(cpu_Monitor_SetAdr), CPU68_EXTENDED_PREFIX, true);
     ++cpu_Monitor_SetAdr;
   }
   std::string message;
@@ -87,7 +93,7 @@ std::string cpu68_AsmEncodeRow(const cpu68_OpcodeInfo& row, const std::string& t
                                 row.Operands[2].Field != cpu68_Field::OptionalDestination, row.Sized, sr, sizes);
       break;
     case cpu68_Encoder::Constant:
-      message = cpu68_AsmConstant(text, n, largestConstant(row.Operands[0].Field));
+      message = cpu68_AsmConstant(text, n, largest_constant(row.Operands[0].Field));
       break;
     default:
       message = asm_msg::UnknownMnemonic;

@@ -11,6 +11,10 @@
 // list comes first, 0 the other; -1 takes the first.
 const cpu68_OpcodeInfo* cpu68_AsmMapRow(const char* mnemonic, char suffix, int toMemory = -1);
 
+// Writes the command byte(s) of a row at cpu_Monitor_SetAdr: the prefix and
+// the low byte for an extended command. Returns the count.
+int cpu68_AsmPutCommand(const cpu68_OpcodeInfo& row);
+
 // Writes the command of a row with the operand text: the prefix of an
 // extended command, then the row's encoder. extraSr allows SR beyond the
 // row's own mark (INC and DEC).

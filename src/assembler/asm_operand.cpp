@@ -10,28 +10,28 @@ namespace {
 
 constexpr cpu68_AsmOperand kRefused{-3, -1, -3};
 
-cpu68_AsmOperand modeOnly(int64_t mode) { return {mode, -1, -1}; }
+cpu68_AsmOperand mode_only(int64_t mode) { return {mode, -1, -1}; }
 
-int hexDigit(char c) {
+int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-bool endsWith(const std::string& s, const std::string& suffix) {
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool ends_with(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Registers usable as an operand or base: R0..RD and SP.
-int baseRegister(const std::string& text) {
+int base_register(const std::string& text) {
   const int r = cpu68_AsmRegister(text);
   return r >= 0 && r <= 14 ? r : -3;
 }
 
 // An optional "+" or "-" and then hexadecimal digits; false when the digits
 // are missing. The value wraps modulo 2^64.
-bool signedHex(const std::string& text, bool emptyIsZero, int64_t& value) {
+bool signed_hex(const std::string& text, bool emptyIsZero, int64_t& value) {
   if (text.empty() && emptyIsZero) {
     value = 0;
     return true;
@@ -61,7 +61,7 @@ cpu68_AsmOperand absolute(uint64_t a, int64_t baseMode) {
   return {baseMode + 0x30, static_cast<int64_t>(a), 192};
 }
 
-uint64_t sizeMask(int sizeCode) {
+uint64_t size_mask(int sizeCode) {
   switch (sizeCode) {
     case 0: return 0xFF;
     case 64: return 0xFFFF;
@@ -73,14 +73,14 @@ uint64_t sizeMask(int sizeCode) {
 cpu68_AsmOperand immediate(const std::string& afterHash, int sizeCode) {
   std::string text = cpu68_AsmCollapse(afterHash);
   if (!text.empty() && text[0] == '+') text.erase(0, 1);
-  const uint64_t mask = sizeMask(sizeCode);
+  const uint64_t mask = size_mask(sizeCode);
   uint64_t v;
   if (!text.empty() && text[0] == '-') {
     const std::string digits = text.substr(1);
     if (!cpu68_AsmIsHex(digits)) return kRefused;
     const uint64_t m = cpu68_AsmHexValue(digits);
-    if (m == 0) return modeOnly(0);
-    if (m <= 8) return modeOnly(static_cast<int64_t>(16 - m));
+    if (m == 0) return mode_only(0);
+    if (m <= 8) return mode_only(static_cast<int64_t>(16 - m));
     // Below the size's signed minimum the two's complement would wrap into an
     // unrelated positive number: "#-FF" at size B must not become "#1".
     if (m > (mask >> 1) + 1) return kRefused;
@@ -90,9 +90,9 @@ cpu68_AsmOperand immediate(const std::string& afterHash, int sizeCode) {
     v = cpu68_AsmHexValue(text);
     if (v > mask) return kRefused;
   }
-  if (v >= mask - 7) return modeOnly(static_cast<int64_t>((v ^ (mask & ~uint64_t{15})) & 15));
+  if (v >= mask - 7) return mode_only(static_cast<int64_t>((v ^ (mask & ~uint64_t{15})) & 15));
   if (sizeCode == 192 && (v >> 63)) return {0x4F, static_cast<int64_t>(v), 192};
-  if (v < 8) return modeOnly(static_cast<int64_t>(v));
+  if (v < 8) return mode_only(static_cast<int64_t>(v));
   if (v < 0x100) return {0x1F, static_cast<int64_t>(v), 0};
   if (v < 0x10000) return {0x2F, static_cast<int64_t>(v), 64};
   if (v < 0x100000000) return {0x3F, static_cast<int64_t>(v), 128};
@@ -103,7 +103,7 @@ cpu68_AsmOperand immediate(const std::string& afterHash, int sizeCode) {
 cpu68_AsmOperand displacement(const std::string& text, size_t open) {
   const int r = cpu68_AsmRegister(text.substr(open + 1, text.size() - open - 2));
   int64_t d;
-  if (r < 0 || !signedHex(text.substr(0, open), false, d)) return kRefused;
+  if (r < 0 || !signed_hex(text.substr(0, open), false, d)) return kRefused;
   const int64_t field = static_cast<int64_t>(static_cast<uint64_t>(d));
   if (fits(d, 8)) return {0x60 + r, field & 0xFF, 0};
   if (fits(d, 16)) return {0x70 + r, field & 0xFFFF, 64};
@@ -116,7 +116,7 @@ cpu68_AsmOperand indexed(const std::string& text, size_t open, size_t comma) {
   const int x = cpu68_AsmRegister(text.substr(open + 1, comma - open - 1));
   const int r = cpu68_AsmRegister(text.substr(comma + 1, text.size() - comma - 2));
   int64_t d;
-  if (x < 0 || r < 0 || r > 13 || !signedHex(text.substr(0, open), true, d)) return kRefused;
+  if (x < 0 || r < 0 || r > 13 || !signed_hex(text.substr(0, open), true, d)) return kRefused;
   const uint64_t ux = static_cast<uint64_t>(x);
   const uint64_t ud = static_cast<uint64_t>(d);
   if (fits(d, 4)) return {0xA0 + r, static_cast<int64_t>(ux << 4 | (ud & 0xF)), 0};
@@ -167,14 +167,14 @@ std::string cpu68_AsmCollapse(const std::string& text) {
 bool cpu68_AsmIsHex(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text)
-    if (hexDigit(c) < 0) return false;
+    if (hex_digit(c) < 0) return false;
   return true;
 }
 
 uint64_t cpu68_AsmHexValue(const std::string& text) {
   uint64_t value = 0;
   for (char c : text) {
-    const int d = hexDigit(c);
+    const int d = hex_digit(c);
     if (d < 0) break;
     value = value << 4 | static_cast<uint64_t>(d);
   }
@@ -182,7 +182,7 @@ uint64_t cpu68_AsmHexValue(const std::string& text) {
 }
 
 int cpu68_AsmRegister(const std::string& text) {
-  if (text.size() == 2 && text[0] == 'R' && hexDigit(text[1]) >= 0) return hexDigit(text[1]);
+  if (text.size() == 2 && text[0] == 'R' && hex_digit(text[1]) >= 0) return hex_digit(text[1]);
   if (text.size() == 3 && text[0] == 'R' && text[1] >= '0' && text[1] <= '9' && text[2] >= '0' && text[2] <= '9') {
     const int n = (text[1] - '0') * 10 + (text[2] - '0');
     return n < 16 ? n : -3;
@@ -193,28 +193,28 @@ int cpu68_AsmRegister(const std::string& text) {
 }
 
 int cpu68_AsmFPRegister(const std::string& text) {
-  if (text.size() == 3 && text[0] == 'F' && text[1] == 'P' && hexDigit(text[2]) >= 0) return hexDigit(text[2]);
+  if (text.size() == 3 && text[0] == 'F' && text[1] == 'P' && hex_digit(text[2]) >= 0) return hex_digit(text[2]);
   return -3;
 }
 
 namespace {
 
-int64_t listMask(const std::string& text, bool fp) {
+int64_t list_mask(const std::string& text, bool fp) {
   const std::string t = cpu68_AsmCollapse(text);
   if (t.size() < 2 || t.front() != '<' || t.back() != '>') return -3;
   std::string inside;
   for (char c : t.substr(1, t.size() - 2))
     if (c != ',') inside += c;
   if (fp) {
-    if (startsWith(inside, "FP")) inside.erase(0, 2);
+    if (starts_with(inside, "FP")) inside.erase(0, 2);
   } else {
     for (size_t p; (p = inside.find("SP")) != std::string::npos;) inside.replace(p, 2, "E");
     for (size_t p; (p = inside.find("PC")) != std::string::npos;) inside.replace(p, 2, "F");
-    if (startsWith(inside, "R")) inside.erase(0, 1);
+    if (starts_with(inside, "R")) inside.erase(0, 1);
   }
   int64_t mask = 0;
   for (char c : inside) {
-    const int d = hexDigit(c);
+    const int d = hex_digit(c);
     if (d < 0) return -3;
     mask |= int64_t{1} << d;
   }
@@ -223,8 +223,8 @@ int64_t listMask(const std::string& text, bool fp) {
 
 }  // namespace
 
-int64_t cpu68_AsmRegList(const std::string& text) { return listMask(text, false); }
-int64_t cpu68_AsmFPRegList(const std::string& text) { return listMask(text, true); }
+int64_t cpu68_AsmRegList(const std::string& text) { return list_mask(text, false); }
+int64_t cpu68_AsmFPRegList(const std::string& text) { return list_mask(text, true); }
 
 cpu68_AsmSized cpu68_AsmSize(const std::string& text, int defaultSize) {
   const std::string t = cpu68_AsmCollapse(text);
@@ -297,15 +297,15 @@ cpu68_AsmOperand cpu68_AsmEA(const std::string& input, int kind, int sizeCode, b
   const bool control = kind == ASM_CONTROL;
 
   const int reg = cpu68_AsmRegister(text);
-  if (reg >= 0 && reg <= 14) return control ? kRefused : modeOnly(0x10 + reg);
+  if (reg >= 0 && reg <= 14) return control ? kRefused : mode_only(0x10 + reg);
   const int fp = cpu68_AsmFPRegister(text);
-  if (fp >= 0) return control ? kRefused : modeOnly(0xE0 + fp);
-  if (text == "VOID") return kind == ASM_DESTINATION ? modeOnly(0x1F) : kRefused;
+  if (fp >= 0) return control ? kRefused : mode_only(0xE0 + fp);
+  if (text == "VOID") return kind == ASM_DESTINATION ? mode_only(0x1F) : kRefused;
   if (text == "SR" || text == "CCR") {
-    if (kind == ASM_SOURCE || (kind == ASM_DESTINATION && (sizeCode < 128 || srAllowed))) return modeOnly(0x5E);
+    if (kind == ASM_SOURCE || (kind == ASM_DESTINATION && (sizeCode < 128 || srAllowed))) return mode_only(0x5E);
     return kRefused;
   }
-  if (text == "USP") return control ? kRefused : modeOnly(0x5F);
+  if (text == "USP") return control ? kRefused : mode_only(0x5F);
 
   const size_t n = text.size();
   const size_t comma = text.find(',');
@@ -318,15 +318,15 @@ cpu68_AsmOperand cpu68_AsmEA(const std::string& input, int kind, int sizeCode, b
     const std::string inside = text.substr(1, n - 2);
     if (cpu68_AsmIsHex(inside)) return absolute(cpu68_AsmHexValue(inside), 0xAF);
     if (!hasComma && !hasStar) {
-      const int r = baseRegister(inside);
-      return r < 0 ? kRefused : modeOnly(0x20 + r);
+      const int r = base_register(inside);
+      return r < 0 ? kRefused : mode_only(0x20 + r);
     }
-  } else if (n >= 3 && text.front() == '(' && endsWith(text, ")+")) {
-    const int r = baseRegister(text.substr(1, n - 3));
-    return r < 0 ? kRefused : modeOnly(0x30 + r);
-  } else if (n >= 3 && startsWith(text, "-(") && text.back() == ')') {
-    const int r = baseRegister(text.substr(2, n - 3));
-    return r < 0 ? kRefused : modeOnly(0x40 + r);
+  } else if (n >= 3 && text.front() == '(' && ends_with(text, ")+")) {
+    const int r = base_register(text.substr(1, n - 3));
+    return r < 0 ? kRefused : mode_only(0x30 + r);
+  } else if (n >= 3 && starts_with(text, "-(") && text.back() == ')') {
+    const int r = base_register(text.substr(2, n - 3));
+    return r < 0 ? kRefused : mode_only(0x40 + r);
   }
 
   if (!text.empty() && text[0] == '#') return kind == ASM_SOURCE ? immediate(text.substr(1), sizeCode) : kRefused;

@@ -1,12 +1,14 @@
 // Instruction decoding and the line layout of the disassembler. The operand
 // fields of every command come from the opcode map; this file adds only the
-// texts the map does not hold: aliases, branch targets and the register bytes.
+// texts the map does not hold: branch targets and the register bytes; the
+// aliases come from their own table (assembler/asm_aliases.h).
 #include "assembler/disassembler.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "assembler/asm_aliases.h"
 #include "assembler/hex_digits.h"
 #include "coprocessor/names.h"
 #include "cpu/opcode_map.h"
@@ -19,7 +21,7 @@ namespace {
 
 bool named(const cpu68_OpcodeInfo& row, const char* mnemonic) { return std::strcmp(row.Mnemonic, mnemonic) == 0; }
 
-int64_t signExtend(uint64_t value, int bytes) {
+int64_t sign_extend(uint64_t value, int bytes) {
   if (bytes >= 8) return static_cast<int64_t>(value);
   const uint64_t sign = uint64_t{1} << (8 * bytes - 1);
   return static_cast<int64_t>((value ^ sign) - sign);
@@ -27,56 +29,56 @@ int64_t signExtend(uint64_t value, int bytes) {
 
 // Mnemonic field and operands: the bare mnemonic when there are none.
 void emit(const std::string& mnemonic, const std::vector<std::string>& operands) {
-  cpu68_DisasmText = mnemonic;
+  cpu68_Disasm.Text = mnemonic;
   if (operands.empty()) return;
-  cpu68_DisasmText.resize(cpu68_MnemonicField, ' ');
+  cpu68_Disasm.Text.resize(cpu68_MnemonicField, ' ');
   for (size_t i = 0; i < operands.size(); ++i) {
-    if (i > 0) cpu68_DisasmText += ',';
-    cpu68_DisasmText += operands[i];
+    if (i > 0) cpu68_Disasm.Text += ',';
+    cpu68_Disasm.Text += operands[i];
   }
 }
 
-std::string withSuffix(const char* mnemonic, char suffix) {
+std::string with_suffix(const char* mnemonic, char suffix) {
   std::string text = mnemonic;
   if (suffix != 0) text += std::string(".") + suffix;
   return text;
 }
 
-std::string counterRegister(int r) { return r < 14 ? std::string("R") + "0123456789ABCD"[r] : "???"; }
+std::string counter_register(int r) { return r < 14 ? std::string("R") + "0123456789ABCD"[r] : "???"; }
 
-std::string stackRegister(int r) { return r == 14 ? "SP" : counterRegister(r); }
+std::string stack_register(int r) { return r == 14 ? "SP" : counter_register(r); }
 
 // Bcc and DBcc: condition, counter register, displacement and target.
-void decodeBranch(const cpu68_OpcodeInfo& row, int commandByte) {
+void decode_branch(const cpu68_OpcodeInfo& row, int commandByte) {
   const bool counter = row.Operands[0].Field == cpu68_Field::CounterCondition;
-  cpu68_DisasmText = counter ? "DB" : "B";
+  cpu68_Disasm.Text = counter ? "DB" : "B";
   const int byte = cpu68_DisasmCondition(counter ? 2 : 1);
   cpu68_DisasmSize(commandByte);
-  if (counter) cpu68_DisasmText += counterRegister(byte >> 4) + ",";
+  if (counter) cpu68_Disasm.Text += counter_register(byte >> 4) + ",";
   if (row.OperandCount < 2) {  // size X: no displacement field
-    cpu68_DisasmText += counter ? ".?" : "BRA.?";
+    cpu68_Disasm.Text += counter ? ".?" : "BRA.?";
     return;
   }
   const int bytes = cpu68_SizeBytes(row.Operands[1].Size);
-  const int64_t d = signExtend(cpu68_DisasmFetch(bytes), bytes);
+  const int64_t d = sign_extend(cpu68_DisasmFetch(bytes), bytes);
   // A branch to itself is how programs wait: printed as such for every condition.
   if (!counter && bytes == 1 && d == -3) {
-    cpu68_DisasmText = "WAIT";
+    cpu68_Disasm.Text = "WAIT";
     return;
   }
   cpu68_DisasmTarget(d);
 }
 
 // LINK's and UNLINK's register byte: "Rs,Rf", or "Rf" alone when both are the same.
-std::string linkRegisters(int byte, bool sameAsOne) {
+std::string link_registers(int byte, bool sameAsOne) {
   const int stack = byte >> 4;
   const int frame = byte & 15;
-  if (sameAsOne && stack == frame) return counterRegister(frame);
-  return (stack == 15 ? "???" : stackRegister(stack)) + "," + counterRegister(frame);
+  if (sameAsOne && stack == frame) return counter_register(frame);
+  return (stack == 15 ? "???" : stack_register(stack)) + "," + counter_register(frame);
 }
 
 // The operand fields of a row in stream order.
-std::vector<std::string> decodeOperands(const cpu68_OpcodeInfo& row) {
+std::vector<std::string> decode_operands(const cpu68_OpcodeInfo& row) {
   std::vector<std::string> texts;
   for (int i = 0; i < row.OperandCount; ++i) {
     const cpu68_OperandInfo& op = row.Operands[i];
@@ -113,12 +115,12 @@ std::vector<std::string> decodeOperands(const cpu68_OpcodeInfo& row) {
       case cpu68_Field::LinkRegisters: {
         const int byte = static_cast<int>(cpu68_DisasmFetch(1));
         if (row.OperandCount == 1) {  // UNLINK
-          texts.push_back(linkRegisters(byte, true));
+          texts.push_back(link_registers(byte, true));
         } else {  // LINK: the stack register only when it differs
           const int stack = byte >> 4;
           const int frame = byte & 15;
-          if (stack != frame) texts.push_back(stack == 15 ? "???" : stackRegister(stack));
-          texts.push_back(counterRegister(frame));
+          if (stack != frame) texts.push_back(stack == 15 ? "???" : stack_register(stack));
+          texts.push_back(counter_register(frame));
         }
         break;
       }
@@ -130,59 +132,35 @@ std::vector<std::string> decodeOperands(const cpu68_OpcodeInfo& row) {
   return texts;
 }
 
-void decodeRow(const cpu68_OpcodeInfo& row, int commandByte) {
+void decode_row(const cpu68_OpcodeInfo& row, int commandByte) {
   if (row.Encoder == cpu68_Encoder::ConditionBranch || (row.Presence == cpu68_Presence::PrintedOnly &&
                                                          row.Operands[0].Field != cpu68_Field::Control)) {
-    decodeBranch(row, commandByte);
+    decode_branch(row, commandByte);
     return;
   }
   if (row.Encoder == cpu68_Encoder::ConditionDestination) {
-    cpu68_DisasmText = "SET";
+    cpu68_Disasm.Text = "SET";
     cpu68_DisasmCondition(0);
     cpu68_DisasmSize(commandByte);
-    cpu68_DisasmText += cpu68_DisasmEA(ACCESS_DESTINATION, row.Operands[1].Size, row.SrAllowed);
+    cpu68_Disasm.Text += cpu68_DisasmEA(ACCESS_DESTINATION, row.Operands[1].Size, row.SrAllowed);
     return;
   }
 
-  std::vector<std::string> ops = decodeOperands(row);
-  const std::string name = withSuffix(row.Mnemonic, row.Suffix);
-  const char suffix = row.Suffix;
-  auto alias = [&](const char* mnemonic, std::vector<std::string> operands) {
-    emit(withSuffix(mnemonic, suffix), operands);
-  };
+  std::vector<std::string> ops = decode_operands(row);
+  const std::string name = with_suffix(row.Mnemonic, row.Suffix);
 
-  if (named(row, "LEA") && ops[1] == "-(SP)") return alias("PEA", {ops[0]});
-  if ((named(row, "ADD") || named(row, "SUB")) && ops[0] == "#1")
-    return alias(named(row, "ADD") ? "INC" : "DEC", {ops[1]});
-  if (named(row, "BITSET") || named(row, "BITCLR")) {
-    if (ops[1] == "SR" && ops[2] == "SR") {
-      static const char* const bits[4] = {"#0", "#1", "#1F", "#18"};
-      static const char* const letters = "CVSE";
-      for (int i = 0; i < 4; ++i)
-        if (ops[0] == bits[i]) return emit(std::string(named(row, "BITSET") ? "SET" : "CLR") + letters[i], {});
-    }
-  }
-  if ((named(row, "DIVS") || named(row, "DIVU")) && ops[1] == ops[2])
-    return alias(named(row, "DIVS") ? "MODS" : "MODU", {ops[0], ops[1]});
-  if (named(row, "MOVE")) {
-    if (ops[0] == "(SP)+") return alias("POP", {ops[1]});
-    if (ops[0] == "(RD)+") return alias("POPD", {ops[1]});
-    if (ops[1] == "-(SP)") return alias("PUSH", {ops[0]});
-    if (ops[1] == "-(RD)") return alias("PUSHD", {ops[0]});
-  }
   if (named(row, "MOVEM") || named(row, "FPMOVEM")) {
-    const bool toMemory = row.Operands[0].Field != cpu68_Field::Control;
-    const bool fp = named(row, "FPMOVEM");
-    if (toMemory) {
-      const char* tag = fp ? "83" : "14";
+    if (row.Operands[0].Field != cpu68_Field::Control) {
+      const char* tag = named(row, "FPMOVEM") ? "83" : "14";
       logline(tag, "param1 = " + ops[0]);
       logline(tag, "param2 = " + ops[1]);
-      if (ops[1] == "-(SP)") return alias(fp ? "FPPUSHM" : "PUSHM", {ops[0]});
-    } else if (ops[0] == "(SP)+") {
-      return alias(fp ? "FPPOPM" : "POPM", {ops[1]});
     }
   }
-  if (named(row, "FPMUL") && ops[0] == ops[1]) return alias("FPSQR", {ops[0]});
+  if (const cpu68_Alias* alias = cpu68_AliasBackwards(row.Mnemonic, ops)) {
+    // SETC and its kin stand for a whole instruction and print no suffix.
+    const char suffix = alias->Rewrite == cpu68_AliasRewrite::Fixed ? 0 : row.Suffix;
+    return emit(with_suffix(alias->Alias, suffix), ops);
+  }
   if (row.Encoder == cpu68_Encoder::TwoOptParam && ops[0] == ops[1]) return emit(name, {ops[0]});
 
   // An optional third operand that discards the result is left out.
@@ -194,30 +172,30 @@ void decodeRow(const cpu68_OpcodeInfo& row, int commandByte) {
 }  // namespace
 
 void cpu68_DisasmInstruction() {
-  cpu68_DisasmHex.clear();
-  cpu68_DisasmComment.clear();
-  cpu68_DisasmText.clear();
+  cpu68_Disasm.Hex.clear();
+  cpu68_Disasm.Comment.clear();
+  cpu68_Disasm.Text.clear();
   const int commandByte = static_cast<int>(cpu68_DisasmFetch(1));
   if ((commandByte & 63) >= 32) {
-    cpu68_DisasmText = "???";
+    cpu68_Disasm.Text = "???";
     return;
   }
   int command = commandByte;
-  if (commandByte == 0x01) command = 0x100 + static_cast<int>(cpu68_DisasmFetch(1));
+  if (commandByte == CPU68_EXTENDED_PREFIX) command = 0x100 + static_cast<int>(cpu68_DisasmFetch(1));
   const cpu68_OpcodeInfo& row = cpu68_Opcode(command);
   if (row.Presence == cpu68_Presence::None || row.Mnemonic[0] == 0) {
-    cpu68_DisasmText = "???";
+    cpu68_Disasm.Text = "???";
     return;
   }
   if (row.OperandCount == 0) {
-    cpu68_DisasmText = withSuffix(row.Mnemonic, row.Suffix);
+    cpu68_Disasm.Text = with_suffix(row.Mnemonic, row.Suffix);
     return;
   }
-  decodeRow(row, commandByte);
+  decode_row(row, commandByte);
 }
 
 cpu68_DisasmResult cpu68_DisasmLine(uint64_t address, int width) {
-  cpu68_DisasmAdr = address;
+  cpu68_Disasm.Adr = address;
   cpu68_DisasmInstruction();
 
   int left = 52;
@@ -229,14 +207,14 @@ cpu68_DisasmResult cpu68_DisasmLine(uint64_t address, int width) {
   }
   std::string line;
   if (left > 0) {
-    line = hexfield(address, 10) + ": " + cpu68_DisasmHex;
+    line = hexfield(address, 10) + ": " + cpu68_Disasm.Hex;
     line.resize(static_cast<size_t>(left), ' ');
   }
   line += ' ';
-  if (right > 0) line += (cpu68_DisasmText + cpu68_DisasmComment).substr(0, static_cast<size_t>(right));
+  if (right > 0) line += (cpu68_Disasm.Text + cpu68_Disasm.Comment).substr(0, static_cast<size_t>(right));
 
   cpu68_DisasmResult result;
   result.Line.Elements.assign(line.begin(), line.end());
-  result.Length = static_cast<int64_t>(cpu68_DisasmAdr - address);
+  result.Length = static_cast<int64_t>(cpu68_Disasm.Adr - address);
   return result;
 }

@@ -1,7 +1,7 @@
 // The disassembler: machine code at a guest address to one line of text in
 // the syntax the line assembler reads back.
 //
-// All state of the line being built lives in the four globals below, so only
+// The line being built is cpu68_Disasm (assembler/assembler_state.h), so only
 // one line can be decoded at a time. Guest memory is read with supervisor
 // rights and never written.
 #pragma once
@@ -9,16 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "assembler/assembler_state.h"
 #include "utilities/text.h"
 
-// Address of the next byte to read.
-extern uint64_t cpu68_DisasmAdr;
-// The bytes read for this line: two digits a byte, one blank after each read group.
-extern std::string cpu68_DisasmHex;
-// The mnemonic field and the operands.
-extern std::string cpu68_DisasmText;
-// Appended after the operands: targets of PC-relative operands and branches.
-extern std::string cpu68_DisasmComment;
 
 struct cpu68_DisasmResult {
   Text Line;
@@ -28,8 +21,8 @@ struct cpu68_DisasmResult {
 // One line for a window of `width` columns: address, bytes, instruction.
 cpu68_DisasmResult cpu68_DisasmLine(uint64_t address, int width);
 
-// Decodes the instruction at cpu68_DisasmAdr into cpu68_DisasmText and leaves
-// cpu68_DisasmAdr after it; clears the byte text and the comment first.
+// Decodes the instruction at cpu68_Disasm.Adr into cpu68_Disasm.Text and leaves
+// cpu68_Disasm.Adr after it; clears the byte text and the comment first.
 void cpu68_DisasmInstruction();
 
 // Reads n bytes (1..8) as one group; an unreadable byte shows "--" and counts as 0xFF.
@@ -47,7 +40,7 @@ void cpu68_DisasmSize(int commandByte);
 // 2 DBcc: only bits 3..0); "??" above 15. Returns the byte.
 int cpu68_DisasmCondition(int mode);
 
-// Appends the branch target cpu68_DisasmAdr + distance, and " {+n}" /
+// Appends the branch target cpu68_Disasm.Adr + distance, and " {+n}" /
 // " {-n}" with the distance to the comment.
 void cpu68_DisasmTarget(int64_t distance);
 
@@ -58,5 +51,5 @@ std::string cpu68_DisasmFPRegList();
 // The length of the mnemonic field.
 inline constexpr int cpu68_MnemonicField = 9;
 
-// Clears the four globals (tests).
+// Clears the line state (tests).
 void cpu68_DisasmReset();

@@ -1,10 +1,10 @@
 // Commands 128..158: the guest file system. Parameters come from the block at
 // $00 (64-bit pointers p0, p8, p16 and single bytes), answers go to guest
 // memory, the buffer at $200 or the flags; the services set FSErrorCode.
-// The dialogs (134..136) have no service here and take the unknown path.
 #include "coprocessor/commands.h"
 #include "coprocessor/services.h"
 #include "cpu/registers.h"
+#include "filesystem/dialog_services.h"
 #include "filesystem/guest_strings.h"
 #include "filesystem/services.h"
 #include "memory/mmu.h"
@@ -43,6 +43,9 @@ int64_t set_prefix(int) {
 int64_t cat_load(int) { return FSCatLoad(p(0)); }
 int64_t cat_to_buf(int) { return FSCatToBuf(); }
 int64_t cat_info(int) { return FSCatInfo(p(0), b(8), kBuffer); }
+int64_t open_dialog(int) { return FSOpenDialog(p(0), p(8), kBuffer, b(16), b(17)); }
+int64_t save_dialog(int) { return FSSaveDialog(p(0), p(8), p(16), kBuffer, b(24), b(25)); }
+int64_t file_dialog(int) { return FSFileDialog(p(0), p(8), kBuffer, b(16)); }
 int64_t create_file(int) { return FSCreate(p(0)); }
 int64_t open_file(int) { return FSOpen(b(8), b(9), p(0)); }
 int64_t close_file(int) { return FSClose(b(0)); }
@@ -77,6 +80,7 @@ int64_t bin_run(int core) {
 const cop_Command kRows[] = {
     {0x80, get_error, flags_boolean},     {0x81, get_prefix, flags_boolean},   {0x82, set_prefix, flags_boolean},
     {0x83, cat_load, flags_boolean},      {0x84, cat_to_buf, flags_boolean},   {0x85, cat_info, flags_boolean},
+    {0x86, open_dialog, flags_boolean},   {0x87, save_dialog, flags_boolean},  {0x88, file_dialog, flags_boolean},
     {0x89, create_file, flags_boolean},        {0x8A, open_file, flags_boolean},         {0x8B, close_file, flags_boolean},
     {0x8C, flush, flags_boolean},         {0x8D, get_info, flags_pair},        {0x8E, set_info, flags_pair},
     {0x8F, free_handle, flags_boolean},   {0x90, read_byte, flags_pair},       {0x91, write_byte, flags_pair},

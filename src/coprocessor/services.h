@@ -7,5 +7,5 @@
 void cop_InstallMonitorServices();
 // 33..35 and 49..50: the character slot devices.
 void cop_InstallSlotServices();
-// 128..158: the guest file system (the dialogs 134..136 excepted).
+// 128..158: the guest file system, its text-mode dialogs included.
 void cop_InstallFileServices();

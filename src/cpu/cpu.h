@@ -21,15 +21,13 @@
 //    status to cpu68_Exception and return. Four sizes share one template body.
 //    Read the whole instruction before writing memory or SR: its bytes come
 //    from the window its fetch opened (cpu/core0.h).
-// 4. Give the family an install routine that puts its handlers into the
-//    table, e.g. `CPU68_FOUR_SIZES(table, 0x17, op_mulu);` or
-//    `table[0x188] = op_fpadd;`, declare it below and call it from
-//    cpu68_InitCore0Table (table.cpp). The opcode map, not the family,
-//    decides which numbers are instructions: entries it does not mark
-//    Filled keep Illegal Instruction whatever a family installs, and Filled
-//    entries no family installs raise Illegal Instruction. A family not
-//    written yet has a file whose install routine installs nothing: replace
-//    that file.
+// 4. Offer each mnemonic's handlers as a binding (cpu/bindings.h), e.g.
+//    `const cpu68_Binding cpu68_BindMulu{"MULU", CPU68_SIZED(op_mulu)};`,
+//    declare it in cpu/bindings.h and name it in the mnemonic's rows of the
+//    opcode map. The table fill copies the handler of every Filled row from
+//    its binding; a Filled row without one raises Illegal Instruction, and
+//    the opcode-map test lists those rows. A family not written yet has a
+//    file that offers nothing: replace that file.
 // 5. Speed only where a loop needs it: a fast path may only read (through
 //    mmu_detail::route) until it knows it can finish, and hands anything
 //    unusual to the exact routine before changing any state (see
@@ -42,26 +40,26 @@
 
 #include <cstdint>
 
+#include "cpu/bindings.h"
 #include "cpu/opcode_map.h"
+#include "cpu/pending.h"
 #include "cpu/registers.h"
-#include "terminal/events.h"
-
-using cpu68_Handler = void (*)();
 
 extern cpu68_Handler cpu68_HandlerTable[CPU68_CORES][CPU68_COMMANDS];
 
 // Every entry of every core to its core's default handler (Illegal Instruction).
 void cpu68_ResetTables();
 // The fill of core 0's table (done by start-up once per initialisation):
-// default entries first, then the handlers of every instruction the opcode
-// map marks Filled, and the explicit Illegal Instruction routine where it
-// marks ExplicitIllegal.
+// default entries first, then the handler the binding of every row the opcode
+// map marks Filled gives it, and the explicit Illegal Instruction routine
+// where it marks ExplicitIllegal or no binding serves the row.
 void cpu68_InitCore0Table();
 
 // Runs the core until R (SR bit 25) is found clear after an instruction;
 // returns the number of instructions executed, or -1 for a core outside 0..3.
 int64_t cpu68_Run(int64_t core = 0);
-// Clears R (and bit 63) in SR of cores 0 to 3.
+// Clears R (and bit 63) in SR of one core, or of cores 0 to 3.
+void cpu68_StopCore(int core);
 void cpu68_StopAllCores();
 
 // Takes exception n on the core (or logs it as masked): see exception.cpp.
@@ -91,35 +89,15 @@ void cpu68_IllegalInstruction();
 // Whether a core's entry still holds that core's default handler.
 bool cpu68_IsDefaultHandler(int core, int command);
 
-// Install routines of the instruction families (src/cpu/instructions/).
-void cpu68_InstallControl(cpu68_Handler* table);
-void cpu68_InstallMove(cpu68_Handler* table);
-void cpu68_InstallArithmetic(cpu68_Handler* table);
-void cpu68_InstallLogic(cpu68_Handler* table);
-void cpu68_InstallBranch(cpu68_Handler* table);
-void cpu68_InstallSubroutine(cpu68_Handler* table);
-void cpu68_InstallMoveMultiple(cpu68_Handler* table);
-void cpu68_InstallExceptionInstructions(cpu68_Handler* table);
-void cpu68_InstallCoprocessor(cpu68_Handler* table);
-void cpu68_InstallMulDiv(cpu68_Handler* table);
-void cpu68_InstallShift(cpu68_Handler* table);
-void cpu68_InstallBit(cpu68_Handler* table);
-void cpu68_InstallFloatingPoint(cpu68_Handler* table);
-void cpu68_InstallBlock(cpu68_Handler* table);
-void cpu68_InstallMemoryManager(cpu68_Handler* table);
-void cpu68_InstallClock(cpu68_Handler* table);
-void cpu68_InstallGraphics(cpu68_Handler* table);
-void cpu68_InstallMultiCore(cpu68_Handler* table);
-
 // For tests: register files and tables back to their first state (the
 // statistics are kept, as over a reset; cpu68_ClearStatistics clears them).
 void cpu68_ResetForTests();
 
 // The host's menu and mouse events queued since the last instruction, served
-// between two instructions. One load of the pending bits per instruction; the
-// queues are touched only when a flag is set.
+// between two instructions by the event hook (cpu/pending.h). One load of the
+// pending bits per instruction; the hook runs only when a flag is set.
 void cpu68_ServePendingEvents();
 inline void cpu68_ServeEvents() {
-  if (t_PendingBits.load(std::memory_order_relaxed) & (T_PENDING_MENU | T_PENDING_MOUSE)) [[unlikely]]
+  if (cpu68_PendingBits.load(std::memory_order_relaxed) & (CPU68_PENDING_MENU | CPU68_PENDING_MOUSE)) [[unlikely]]
     cpu68_ServePendingEvents();
 }

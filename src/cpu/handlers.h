@@ -1,9 +1,10 @@
 // Everything an instruction handler includes: registers, decoder, writers,
-// exceptions, and the small helpers shared by the instruction families.
+// exceptions, the bindings the map names, and the small helpers shared by the instruction families.
 #pragma once
 
 #include <cstdint>
 
+#include "cpu/bindings.h"
 #include "cpu/core0.h"
 #include "cpu/cpu.h"
 #include "cpu/operands.h"
@@ -35,12 +36,3 @@ inline cpu68_EA decode_first_extended(int size, int access, bool sup) {
 }
 
 }  // namespace cpu68
-
-// Installs the four sizes of one operation: handler<SIZE_B> at op, and so on.
-#define CPU68_FOUR_SIZES(table, op, handler)  \
-  do {                                        \
-    (table)[(op) + SIZE_B] = handler<SIZE_B>; \
-    (table)[(op) + SIZE_W] = handler<SIZE_W>; \
-    (table)[(op) + SIZE_L] = handler<SIZE_L>; \
-    (table)[(op) + SIZE_X] = handler<SIZE_X>; \
-  } while (0)

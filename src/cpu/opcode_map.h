@@ -16,8 +16,13 @@
 #include <array>
 #include <cstdint>
 
+struct cpu68_Binding;
+
 // Operand size codes: bits 7..6 of a command byte, times 64.
 enum : uint8_t { SIZE_B = 0, SIZE_W = 64, SIZE_L = 128, SIZE_X = 192 };
+
+// The command byte before the low byte of an extended command (0x100..0x1FF).
+inline constexpr int CPU68_EXTENDED_PREFIX = 0x01;
 
 // Bytes of a size code: 1, 2, 4, 8.
 constexpr int cpu68_SizeBytes(int sizeCode) { return 1 << ((sizeCode >> 6) & 3); }
@@ -136,6 +141,9 @@ struct cpu68_OpcodeInfo {
   // Length in bytes when the instruction has no operand fields
   // (NOP 1, the two-byte extended commands 2); 0 otherwise.
   uint8_t FixedLength = 0;
+  // The binding whose handler core 0 runs for this number (cpu/bindings.h);
+  // nullptr for rows no family executes yet.
+  const cpu68_Binding* Binding = nullptr;
 };
 
 // The whole map, indexed by command number.

@@ -5,7 +5,6 @@
 #include "cpu/core0.h"
 #include "cpu/cpu.h"
 #include "memory/mmu.h"
-#include "terminal/events.h"
 #include "utilities/hex.h"
 #include "utilities/log.h"
 

@@ -29,33 +29,13 @@ void cpu68_ResetTables() {
 }
 
 void cpu68_InitCore0Table() {
-  // The families fill a scratch table; the opcode map then decides which
-  // numbers are instructions, so a family can neither add nor lose one.
-  cpu68_Handler installed[CPU68_COMMANDS];
-  for (auto& entry : installed) entry = nullptr;
-  cpu68_InstallControl(installed);
-  cpu68_InstallMove(installed);
-  cpu68_InstallArithmetic(installed);
-  cpu68_InstallLogic(installed);
-  cpu68_InstallBranch(installed);
-  cpu68_InstallSubroutine(installed);
-  cpu68_InstallMoveMultiple(installed);
-  cpu68_InstallExceptionInstructions(installed);
-  cpu68_InstallCoprocessor(installed);
-  cpu68_InstallMulDiv(installed);
-  cpu68_InstallShift(installed);
-  cpu68_InstallBit(installed);
-  cpu68_InstallFloatingPoint(installed);
-  cpu68_InstallBlock(installed);
-  cpu68_InstallMemoryManager(installed);
-  cpu68_InstallClock(installed);
-  cpu68_InstallGraphics(installed);
-  cpu68_InstallMultiCore(installed);
-
   for (int i = 0; i < CPU68_COMMANDS; ++i) {
     const cpu68_OpcodeInfo& row = cpu68_Opcode(i);
     cpu68_Handler handler = kDefaults[0];
-    if (row.Filled) handler = installed[i] ? installed[i] : cpu68_IllegalInstruction;
+    if (row.Filled) {
+      handler = row.Binding != nullptr ? row.Binding->Handlers[cpu68_BindingSlot(i)] : nullptr;
+      if (handler == nullptr) handler = cpu68_IllegalInstruction;
+    }
     if (row.ExplicitIllegal) handler = cpu68_IllegalInstruction;
     cpu68_HandlerTable[0][i] = handler;
   }

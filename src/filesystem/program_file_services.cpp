@@ -94,29 +94,26 @@ bool FSBinSave(int64_t nameAddress, int64_t start, int64_t end, uint8_t cpu) {
   std::string name = f_GetGuestString(nameAddress);
   std::string path;
   if (!f_ResolveName("FSBinSave", name, path)) return false;
-  // The header holds 32-bit addresses. A range it cannot record is refused
-  // before an existing file is deleted for it.
+  // The header holds 32-bit addresses: a range it cannot record is refused.
   if (start < 0 || end < start || end > 0xFFFFFFFF) {
     f_SetError(26);
     logline("FSBinSave", f_Quoted(name) + " could not be saved: the range $" + hexstringmin(start) + "...$" +
                              hexstringmin(end) + " does not fit a program file.");
     return false;
   }
-  if (filekind(path) == 1) deletefile(path);
-  switch (filekind(path)) {
-    case 0:
-      f_SetError(0);
-      cpu_SaveBinHex(path, start, end - start + 1, "68QV64", cpu);
-      if (filekind(path) == 1) return true;
-      f_SetError(26);
-      logline("FSBinSave", f_Quoted(name) + " could not be saved.");
-      return false;
-    case 1:
-      f_SetError(25);
-      logline("FSBinSave", f_Quoted(name) + " already exists and could not be deleted.");
-      return false;
-    default: return f_ResolveFile("FSBinSave", name, path);
+  int kind = filekind(path);
+  if (kind != 0 && kind != 1) return f_ResolveFile("FSBinSave", name, path);
+  if (kind == 1 && filelocked(path)) {
+    f_SetError(25);
+    logline("FSBinSave", f_Quoted(name) + " already exists and could not be deleted.");
+    return false;
   }
+  // The writer replaces an existing file only once the new one is complete.
+  f_SetError(0);
+  if (!cpu_SaveBinHex(path, start, end - start + 1, "68QV64", cpu).empty()) return true;
+  f_SetError(26);
+  logline("FSBinSave", f_Quoted(name) + " could not be saved.");
+  return false;
 }
 
 bool FSBinRun(int64_t nameAddress, int64_t address, const std::string& cpuName, uint8_t cpu, int64_t* entry) {

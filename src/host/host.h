@@ -107,16 +107,28 @@ class host_NullHost : public Host {
   std::string ApplicationPath() override { return "qv64"; }
 };
 
+// The implementation of an outbound interface that is in force: installed
+// once at start, before any thread asks; nullptr puts the fallback back, so a
+// routine never meets a null one.
+template <class Interface>
+class host_Slot {
+ public:
+  explicit constexpr host_Slot(Interface* fallback) : fallback_(fallback), current_(fallback) {}
+  void Install(Interface* installed) { current_.store(installed ? installed : fallback_, std::memory_order_relaxed); }
+  Interface* Get() const { return current_.load(std::memory_order_relaxed); }
+
+ private:
+  Interface* const fallback_;
+  std::atomic<Interface*> current_;
+};
+
 namespace host_detail {
 inline host_NullHost null_host;
-inline std::atomic<Host*> current{&null_host};
+inline host_Slot<Host> current{&null_host};
 }  // namespace host_detail
 
-// Installed once at start, before any thread asks; nullptr puts the null host back.
-inline void host_Install(Host* host) {
-  host_detail::current.store(host ? host : &host_detail::null_host, std::memory_order_relaxed);
-}
-inline Host& host() { return *host_detail::current.load(std::memory_order_relaxed); }
+inline void host_Install(Host* host) { host_detail::current.Install(host); }
+inline Host& host() { return *host_detail::current.Get(); }
 
 // Runs work on the main thread: directly when already there, else waiting for it.
 inline void host_OnMain(const std::function<void()>& work) {

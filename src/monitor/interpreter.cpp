@@ -1,13 +1,14 @@
 // The line interpreter: number state, the table of command characters, the
 // illegal-character message and the assembler input mode.
 #include <atomic>
+#include <exception>
 #include <string>
 
 #include "memory/mmu.h"
+#include "monitor/file_commands.h"
 #include "monitor/links.h"
 #include "monitor/monitor.h"
 #include "monitor/run_commands.h"
-#include "terminal/events.h"
 #include "utilities/hex.h"
 #include "utilities/log.h"
 #include "utilities/textops.h"
@@ -33,13 +34,6 @@ namespace {
 std::atomic<bool> stop_requested{false};
 cpu_MonitorSinkRoutine output_sink;
 bool output_capped = false;
-
-void no_such_command(const std::string& name) {
-  cpu_MonitorError(name + " needs the file dialogs, which this build does not have");
-  cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
-  cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
-  cpu_MonitorResetNumber();
-}
 
 void illegal_character(uint8_t c) {
   cpu_MonitorPutByte(13);
@@ -89,7 +83,7 @@ bool execute(uint8_t c) {
     case 13: case ' ': cpu_Monitor_20(); return true;
     case 16: cpu_MonitorOutputSlot(); return true;
     case 19: cpu_MonitorSearch(); return true;
-    case 23: no_such_command("Ctrl-W"); return true;
+    case 23: cpu_Monitor_17(); return true;
     case '$': cpu_MonitorInstructionSet(); return true;
     case '%': case '&': case '*': case '+': case '-': case '/': case '^': case '|':
       cpu_MonitorCalc();
@@ -103,11 +97,11 @@ bool execute(uint8_t c) {
     case 'L': cpu_MonitorList(); return true;
     case 'M': cpu_MonitorMove(); return true;
     case 'N': output_control(14); return true;
-    case 'R': no_such_command("R"); return true;
+    case 'R': cpu_MonitorRead(); return true;
     case 'S': cpu_MonitorStep(false); return true;
     case 'T': cpu_MonitorStep(true); return true;
     case 'V': cpu_MonitorVerify(); return true;
-    case 'W': no_such_command("W"); return true;
+    case 'W': cpu_Monitor_57(); return true;
     case 'X': cpu_MonitorInformation(); return true;
     case 'H': case 'J': case 'K': case 'O': case 'P': case 'Q': case 'U': case 'Y': case 'Z':
       return true;  // skipped: the number stays
@@ -148,12 +142,16 @@ void cpu_MonitorPut(std::string_view text) {
 
 void cpu_MonitorPutByte(uint8_t byte) { cpu_MonitorPut(std::vector<uint8_t>{byte}); }
 
-void cpu_MonitorError(std::string_view message) {
-  cpu_MonitorPutByte(13);
-  cpu_MonitorPut("*** ");
-  cpu_MonitorPut(message);
-  cpu_MonitorPutByte(7);
+namespace {
+
+std::vector<uint8_t> error_line(std::string_view message) {
+  const std::string line = "\r*** " + std::string(message) + "\a";
+  return std::vector<uint8_t>(line.begin(), line.end());
 }
+
+}  // namespace
+
+void cpu_MonitorError(std::string_view message) { cpu_MonitorPut(error_line(message)); }
 
 std::string cpu_MonitorCutMessage(size_t limit) {
   return "\r*** Output cut after " + std::to_string(limit) + " bytes\a";
@@ -193,14 +191,18 @@ void cpu_MonitorRequestStop() { stop_requested.store(true, std::memory_order_rel
 bool cpu_MonitorStopRequested() {
   // A "Stop" chosen from the menu while a long command works arrives as a
   // menu event; serve the queue as the run loops do so it is not left waiting.
-  if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
-    if (t_CurrentMenuEvent.ItemTitle == "Stop") stop_requested.store(true, std::memory_order_relaxed);
+  if (cpu_MonitorTakeMenuEvent()) {
+    if (cpu_MonitorMenuItem() == "Stop") stop_requested.store(true, std::memory_order_relaxed);
     cpu_MonitorServeMenu();
   }
   return stop_requested.load(std::memory_order_relaxed);
 }
 
-void cpu_Monitor(int core, const Text& line) {
+namespace {
+
+// What every line starts from; the current and the store address, the
+// assembler mode and the output sink carry over.
+void start_line(int core) {
   cpu_MonitorCore = core;
   cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
   cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
@@ -208,6 +210,10 @@ void cpu_Monitor(int core, const Text& line) {
   cpu_MonitorOperator = 0;
   cpu_MonitorClearOutput();
   stop_requested.store(false, std::memory_order_relaxed);
+}
+
+void monitor_line(int core, const Text& line) {
+  start_line(core);
 
   if (cpu_MonitorAsmMode) {
     assemble_line(line);
@@ -236,20 +242,29 @@ void cpu_Monitor(int core, const Text& line) {
   }
 }
 
+}  // namespace
+
+void cpu_Monitor(int core, const Text& line) {
+  // A typed line must never end the program: a fault that slips through a
+  // command becomes an error line, and the next line starts clean.
+  try {
+    monitor_line(core, line);
+  } catch (const std::exception& e) {
+    logline("cpu_Monitor", std::string("line not executed: ") + e.what());
+    cpu_MonitorResetNumber();
+    // Straight into the buffer: the sink may be what failed.
+    const std::vector<uint8_t> bytes = error_line("Error: line not executed.");
+    cpu_MonitorOutput.insert(cpu_MonitorOutput.end(), bytes.begin(), bytes.end());
+  }
+}
+
 void cpu_MonitorReset() {
-  cpu_MonitorParam1 = cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
-  cpu_MonitorHasParam1 = cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
+  start_line(0);
   cpu_MonitorAdr = 0;
   cpu68_AssemblerStateReset();
-  cpu_MonitorDigits = 0;
   cpu_MonitorLineLength = 0;
   cpu_MonitorChar = 0;
-  cpu_MonitorOperator = 0;
-  cpu_MonitorCalcMode = false;
-  cpu_MonitorStoreMode = false;
-  cpu_MonitorOutput.clear();
-  cpu_MonitorCore = 0;
   output_sink = nullptr;
   output_capped = false;
-  stop_requested.store(false, std::memory_order_relaxed);
+  cpu_MonitorSetDialogs({});
 }

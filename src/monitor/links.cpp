@@ -7,6 +7,7 @@
 #include "assembler/disassembler.h"
 #include "cpu/registers.h"
 #include "monitor/monitor.h"
+#include "terminal/events.h"
 #include "terminal/output.h"
 #include "terminal/window.h"
 
@@ -50,6 +51,12 @@ void cpu_MonitorBell() {
   host().Beep();
 }
 int64_t cpu_MonitorBellCount() { return bells.load(std::memory_order_relaxed); }
+
+bool cpu_MonitorTakeMenuEvent() {
+  return t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent();
+}
+
+std::string cpu_MonitorMenuItem() { return t_CurrentMenuEvent.ItemTitle; }
 
 void cpu_MonitorServeMenu() {
   if (cpu68_MenuHandler) cpu68_MenuHandler();

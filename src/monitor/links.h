@@ -34,6 +34,10 @@ void cpu_MonitorPrintDirect(const std::string& text);
 void cpu_MonitorBell();
 int64_t cpu_MonitorBellCount();
 
+// Takes the oldest waiting menu event as the current one; false when none waits.
+bool cpu_MonitorTakeMenuEvent();
+// The item title of the current menu event.
+std::string cpu_MonitorMenuItem();
 // Hands the current menu event to the installed menu handler, if any.
 void cpu_MonitorServeMenu();
 

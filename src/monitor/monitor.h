@@ -14,8 +14,9 @@
 #include "assembler/assembler_state.h"
 #include "utilities/text.h"
 
-// Interpreter state. Presence is kept apart from the values: a typed or
-// computed number may be negative, so -1 cannot mean "nothing typed".
+// Interpreter state, owned by the program thread (monitor lines from guest
+// code run there too, on core 0). Presence is kept apart from the values: a
+// typed or computed number may be negative, so -1 cannot mean "nothing typed".
 extern int64_t cpu_MonitorParam1;    // n: the number being typed
 extern int64_t cpu_MonitorParam2;    // a: range start, running value of a calculation
 extern int64_t cpu_MonitorParam3;    // d: destination or search value

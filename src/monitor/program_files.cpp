@@ -11,6 +11,7 @@
 #include "utilities/files.h"
 #include "utilities/hex.h"
 #include "utilities/log.h"
+#include "utilities/replace_file.h"
 #include "utilities/paths.h"
 
 namespace {
@@ -209,7 +210,10 @@ std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t lengt
     int64_t b = mmu_GetByte(start + k, true);
     bytes[size_t(k)] = b < 0 ? 0 : static_cast<uint8_t>(b);
   }
-  return setbinarytofile(path, bytes) == 0 ? name : "";
+  int error = replacefile("cpu_SaveBinary", path, [&](const replacefile_put& put) {
+    return put(bytes.data(), bytes.size());
+  });
+  return error == 0 ? name : "";
 }
 
 std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t length, const std::string& cpuName,
@@ -224,28 +228,24 @@ std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t lengt
   }
   int64_t end = start + length - 1;
   logline("cpu_SaveBinHex", "'" + path + range_text(length, start, end));
-  std::string text = "Filename: " + name + "\rStart   : " + hexstring8(start) + "\rEnd     : " + hexstring8(end) +
-                     "\rLength  : " + hexstring8(length) + "\rCPU     : " + cpuName + "\r\r";
-  // The header makes the file (the host helper refuses locked files and logs
-  // errors); the data follows in pieces, so a range of gigabytes never has
-  // to fit in memory as text.
-  if (setstringtofile(path, text) != 0) return "";
-  std::ofstream file(path, std::ios::binary | std::ios::app);
-  text.clear();
-  for (int64_t k = 0; k < length; ++k) {
-    if (k % 16 == 0) text += hexstring8(start + k) + ": ";
-    int64_t b = mmu_GetByte(start + k, true);
-    if (b < 0) b = cpu >= 6 ? (b == -2 ? 0xFE : 0xFF) : 0;
-    text += hexstring2(b);
-    text += k % 16 == 15 ? '\r' : ' ';
-    if (text.size() >= (1 << 20) || k + 1 == length) {
-      file.write(text.data(), static_cast<std::streamsize>(text.size()));
-      text.clear();
-      if (!file) {
-        logline("cpu_SaveBinHex", "Error #could not write '" + path + "'");
-        return "";
+  // The data is written in pieces, so a range of gigabytes never has to fit
+  // in memory as text; the old file is replaced only when all of it was written.
+  int error = replacefile("cpu_SaveBinHex", path, [&](const replacefile_put& put) {
+    std::string text = "Filename: " + name + "\rStart   : " + hexstring8(start) + "\rEnd     : " + hexstring8(end) +
+                       "\rLength  : " + hexstring8(length) + "\rCPU     : " + cpuName + "\r\r";
+    for (int64_t k = 0; k < length; ++k) {
+      if (k % 16 == 0) text += hexstring8(start + k) + ": ";
+      int64_t b = mmu_GetByte(start + k, true);
+      if (b < 0) b = cpu >= 6 ? (b == -2 ? 0xFE : 0xFF) : 0;
+      text += hexstring2(b);
+      text += k % 16 == 15 ? '\r' : ' ';
+      if (text.size() >= (1 << 20) || k + 1 == length) {
+        if (!put(reinterpret_cast<const uint8_t*>(text.data()), text.size())) return false;
+        text.clear();
       }
     }
-  }
+    return true;
+  });
+  if (error != 0) return "";
   return name;
 }

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "host/host.h"
-#include "printer/text_windows.h"
+#include "host/text_windows.h"
 #include "utilities/files.h"
 #include "utilities/hoststrings.h"
 #include "utilities/log.h"
@@ -38,8 +39,18 @@ std::atomic<bool> loop_alive{false};
 
 constexpr int64_t update_interval_ms = 101;
 
+// The update thread sleeps until the buffer is dirty or the thread is to end.
+std::mutex wake_lock;
+// Never destroyed: detached threads may still wait on it as the process ends.
+std::condition_variable& wake = *new std::condition_variable;
+
+void wake_update_thread() {
+  { std::lock_guard guard(wake_lock); }
+  wake.notify_all();
+}
+
 bool check_view(const char* routine) {
-  if (p_TextWindowsInstalled()->HasTextView(p_PrinterWindow)) return true;
+  if (host_TextWindowsInstalled()->HasTextView(host_PrinterWindow)) return true;
   logline(routine, "Virtual printer window is nil, resource undefined.");
   return false;
 }
@@ -77,9 +88,9 @@ void p_InitPrinter() {
   if (!check_view("p_InitPrinter")) return;
   p_OnMainPolled([] {
     p_SetRuler(ruler(160, false, true));
-    auto* windows = p_TextWindowsInstalled();
-    windows->PlainTextSettings(p_PrinterWindow);
-    windows->SetViewText(p_PrinterWindow, "");
+    auto* windows = host_TextWindowsInstalled();
+    windows->PlainTextSettings(host_PrinterWindow);
+    windows->SetViewText(host_PrinterWindow, "");
   });
   {
     std::lock_guard guard(buffer_lock);
@@ -102,7 +113,7 @@ void p_StartPrinterThread() {
 void p_SetRuler(std::string_view text) {
   std::string copy(text);
   p_OnMainPolled([&copy] {
-    if (!p_TextWindowsInstalled()->SetRulerText(p_PrinterWindow, copy))
+    if (!host_TextWindowsInstalled()->SetRulerText(host_PrinterWindow, copy))
       logline("p_SetRuler", "Virtual printer window is nil, resource undefined.");
   });
 }
@@ -110,17 +121,17 @@ void p_SetRuler(std::string_view text) {
 void p_SetPrinter(std::string_view text) {
   if (!check_view("p_SetPrinter")) return;
   std::string copy(text);
-  p_OnMainPolled([&copy] { p_TextWindowsInstalled()->SetViewText(p_PrinterWindow, copy); });
+  p_OnMainPolled([&copy] { host_TextWindowsInstalled()->SetViewText(host_PrinterWindow, copy); });
 }
 
 std::string p_GetPrinter() {
   if (!check_view("p_GetPrinter")) return {};
-  return p_ViewText(p_PrinterWindow);
+  return p_ViewText(host_PrinterWindow);
 }
 
 std::string p_ViewText(int window) {
   std::string text;
-  p_OnMainPolled([&text, window] { text = p_TextWindowsInstalled()->ViewText(window); });
+  p_OnMainPolled([&text, window] { text = host_TextWindowsInstalled()->ViewText(window); });
   return text;
 }
 
@@ -131,9 +142,20 @@ void p_PrinterAutoUpdateProcess() {
   if (number >= 3) setthreadname("p_PrinterAutoUpdate");
   p_PrinterThreadRunning.store(true, std::memory_order_relaxed);
   while (p_PrinterThreadRunning.load(std::memory_order_relaxed)) {
+    {
+      std::unique_lock guard(wake_lock);
+      wake.wait(guard, [] {
+        return p_PrinterDirty.load(std::memory_order_relaxed) || !p_PrinterThreadRunning.load(std::memory_order_relaxed);
+      });
+    }
     auto now = p_AbsoluteMilliseconds();
-    if (p_PrinterDirty.load(std::memory_order_relaxed) &&
-        now - p_PrinterUpdateTime.load(std::memory_order_relaxed) >= update_interval_ms) {
+    int64_t since = now - p_PrinterUpdateTime.load(std::memory_order_relaxed);
+    if (since < update_interval_ms) {
+      // At most one copy per interval, however fast the bytes come.
+      std::this_thread::sleep_for(std::chrono::milliseconds(update_interval_ms - since));
+      continue;
+    }
+    if (p_PrinterDirty.load(std::memory_order_relaxed)) {
       // Cleared before the copy: a byte appended meanwhile sets it again.
       p_PrinterDirty.store(false, std::memory_order_relaxed);
       const std::string text = texttostring(p_PrinterBuffer());
@@ -141,7 +163,6 @@ void p_PrinterAutoUpdateProcess() {
       write_file(text);
       p_PrinterUpdateTime.store(now, std::memory_order_relaxed);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   p_PrinterThreadRunning.store(false, std::memory_order_relaxed);
   logline("p_PrinterAutoUpdateProcess", "End.");
@@ -154,6 +175,7 @@ void p_PrinterPut(uint8_t byte) {
     printer_buffer.Elements.push_back(byte);
   }
   p_PrinterDirty.store(true, std::memory_order_relaxed);
+  wake_update_thread();
 }
 
 void p_PrinterWrite(const Text& text) {
@@ -162,6 +184,7 @@ void p_PrinterWrite(const Text& text) {
     printer_buffer.Elements.insert(printer_buffer.Elements.end(), text.Elements.begin(), text.Elements.end());
   }
   p_PrinterDirty.store(true, std::memory_order_relaxed);
+  wake_update_thread();
 }
 
 Text p_PrinterBuffer() {
@@ -213,8 +236,8 @@ void p_ConsoleWrite(std::string_view text) {
   if (console_update_posted.exchange(true)) return;
   host().PostToMainThread([] {
     console_update_posted.store(false);
-    auto* windows = p_TextWindowsInstalled();
-    if (windows->HasTextView(p_ConsoleWindow)) windows->SetViewText(p_ConsoleWindow, texttostring(p_ConsoleBuffer()));
+    auto* windows = host_TextWindowsInstalled();
+    if (windows->HasTextView(host_ConsoleWindow)) windows->SetViewText(host_ConsoleWindow, texttostring(p_ConsoleBuffer()));
   });
 }
 
@@ -229,7 +252,7 @@ namespace {
 bool clear_view(int window, Text& buffer) {
   bool present = false;
   p_OnMainPolled([&present, window] {
-    auto* windows = p_TextWindowsInstalled();
+    auto* windows = host_TextWindowsInstalled();
     present = windows->HasTextView(window);
     if (present) windows->SetViewText(window, "");
   });
@@ -242,14 +265,15 @@ bool clear_view(int window, Text& buffer) {
 }  // namespace
 
 bool p_ClearPrinter() {
-  const bool present = clear_view(p_PrinterWindow, printer_buffer);
+  const bool present = clear_view(host_PrinterWindow, printer_buffer);
   if (present) write_file("");
   return present;
 }
-bool p_ClearConsole() { return clear_view(p_ConsoleWindow, console_buffer); }
+bool p_ClearConsole() { return clear_view(host_ConsoleWindow, console_buffer); }
 
 void p_ResetPrinter() {
   p_PrinterThreadRunning.store(false);
+  wake_update_thread();
   for (int i = 0; i < 2000 && loop_alive.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::lock_guard guard(buffer_lock);
   printer_buffer.Elements.clear();

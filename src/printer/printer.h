@@ -5,10 +5,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "utilities/text.h"
+
+// Runs work on the main thread and waits: directly when already there, else
+// posted and polled every millisecond, so the main thread is never blocked
+// waiting for the caller.
+void p_OnMainPolled(const std::function<void()>& work);
 
 // Prepares the printer window (ruler, plain text, empty) and starts the thread.
 void p_InitPrinter();

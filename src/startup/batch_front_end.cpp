@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -46,26 +45,27 @@ void read_keys() {
   }
   // A last line without its line end is still a line.
   if (last != '\n' && last != '\r') queue_key(13);
-  cpu65_EndOfInput();
+  startup_EndOfInput();
 }
 
 }  // namespace
 
-int cpu65_RunBatch(const cpu65_Options& options) {
-  cpu65_HandleSignals(nullptr);
-  cpu65_SetTranscript([](const std::vector<uint8_t>& bytes) {
-    std::string text = cpu65_TranscriptText(bytes);
+int startup_RunBatch(const startup_Options& options) {
+  startup_HandleSignals(nullptr);
+  startup_SetTranscript([](const std::vector<uint8_t>& bytes) {
+    std::string text = startup_TranscriptText(bytes);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   });
   // The guest's standard output goes to ours, between the transcript's lines.
   host_SetStandardOutput(nullptr);
-  std::atomic<bool> done{false};
-  cpu65_StartSession(done);
+  // Outlives the call: the program thread still notifies through it as it ends.
+  static std::atomic<bool> done{false};
+  startup_StartSession(done);
   std::thread(read_keys).detach();
-  while (!done.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  done.wait(false, std::memory_order_acquire);
   if (options.Screen) {
-    std::string screen = cpu65_ScreenText();
+    std::string screen = startup_ScreenText();
     std::fputs("\n", stdout);
     std::fwrite(screen.data(), 1, screen.size(), stdout);
   }

@@ -8,20 +8,23 @@
 
 // Runs the session with standard input as window 0's keyboard and its output
 // mirrored to standard output; returns the exit status.
-int cpu65_RunBatch(const cpu65_Options& options);
+int startup_RunBatch(const startup_Options& options);
 // Runs the session with window 0 drawn in this terminal; returns the exit status.
-int cpu65_RunTerminal(const cpu65_Options& options);
+int startup_RunTerminal(const startup_Options& options);
 
 // The user's "Stop": ends runs of guest code and long monitor commands.
-void cpu65_Stop();
+void startup_Stop();
 
 // SIGINT becomes "Stop"; SIGTERM, SIGHUP and SIGQUIT call the cleanup and end
-// the process. Call before any other thread starts.
-void cpu65_HandleSignals(void (*cleanup)());
+// the process. Faults and aborts (SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE) call
+// the cleanup, which must be safe in a signal handler, and then end the process
+// by the same signal. A resized routine, when given, is called on SIGWINCH.
+// Call before any other thread starts.
+void startup_HandleSignals(void (*cleanup)(), void (*resized)() = nullptr);
 
 // Starts the program thread with the monitor session; done is set when it ends.
-void cpu65_StartSession(std::atomic<bool>& done);
+void startup_StartSession(std::atomic<bool>& done);
 
 // Flushes the standard streams and ends the process without running the
 // destructors that background threads may still be using.
-[[noreturn]] void cpu65_Exit(int status);
+[[noreturn]] void startup_Exit(int status);

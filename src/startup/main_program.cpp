@@ -8,6 +8,7 @@
 #include "cpu/core_threads.h"
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
+#include "filesystem/dialog_services.h"
 #include "filesystem/file_table.h"
 #include "filesystem/library.h"
 #include "memory/mmu.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr uint8_t kMonitorWindow = 0;
 
-cpu65_TranscriptRoutine transcript;
+startup_TranscriptRoutine transcript;
 std::atomic<bool> end_of_input{false};
 
 void mirror(const std::vector<uint8_t>& bytes) {
@@ -65,17 +66,16 @@ bool input_exhausted() {
 
 }  // namespace
 
-bool cpu65_IsQuitLine(const std::string& line) {
+bool startup_IsQuitLine(const std::string& line) {
   Text lower = textlower(stringtolatin1(line, true));
   return lower.Elements.size() == 1 && lower.Elements[0] == 'q';
 }
 
-void cpu65_SetTranscript(cpu65_TranscriptRoutine routine) { transcript = std::move(routine); }
+void startup_SetTranscript(startup_TranscriptRoutine routine) { transcript = std::move(routine); }
 
-void cpu65_EndOfInput() {
-  // The line editor must not be woken while it still has keys to take: its
-  // early return would look like an interrupted line.
-  while (t_QueueLength(t_Queue::Key) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+void startup_EndOfInput() {
+  // The line editor takes queued keys before it looks at other events, and
+  // tells an entered line from an interrupted one, so no key can be overtaken.
   end_of_input.store(true, std::memory_order_relaxed);
   // Wake the line editor, which returns early for a mouse event.
   t_Event wake;
@@ -94,7 +94,7 @@ bool cpu65_Init(bool loadRom) {
 
   bool loaded = false;
   if (loadRom) {
-    std::string path = host().ResourceFolder() + cpu65_RomName;
+    std::string path = host().ResourceFolder() + startup_RomName;
     if (filekind(path) == 1) {
       loaded = !cpu_LoadBinary(path, -1, 6).Name.empty();
     } else {
@@ -112,7 +112,7 @@ bool cpu65_Init(bool loadRom) {
   return loaded;
 }
 
-void cpu65_MonitorSession() {
+void startup_MonitorSession() {
   if (!t_MemoryInitialized.load(std::memory_order_relaxed)) t_InitMemory();
   while (!t_TerminalReady.load(std::memory_order_relaxed)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   t_InitWindow(kMonitorWindow, 24, 80, 25, 16, "MenloRegular 16x32.font");
@@ -121,7 +121,9 @@ void cpu65_MonitorSession() {
   p_InitPrinter();
   bool rom = cpu65_Init(true);
   cpu68_InitCoprocessor();
+  f_InstallDialogs(input_exhausted);
   cpu68_MenuHandler = shell_MenuHandler;
+  cpu68_EventHook = t_ServeRunLoopEvents;
   shell_SetInstructionListing([](bool statistics) { return cpu_InstructionListing(4, true, statistics); });
 
   // Run statistics go straight to the window, after what the guest code
@@ -141,7 +143,7 @@ void cpu65_MonitorSession() {
     print_bytes(cpu_MonitorOutput);  // the ROM's banner
     cpu_MonitorOutput.clear();
   } else {
-    logline("cpu65_MonitorSession", "No ROM image: core 0 is not started");
+    logline("startup_MonitorSession", "No ROM image: core 0 is not started");
   }
   new_line();
 
@@ -159,15 +161,15 @@ void cpu65_MonitorSession() {
     cpu_MonitorSetSink(nullptr);
     print_bytes(cpu_MonitorOutput);
     new_line();
-    return cpu65_IsQuitLine(line);
+    return startup_IsQuitLine(line);
   };
   for (;;) {
     cpu68_SetRegister(0, REG_SR, cpu68_GetRegister(0, REG_SR) & ~SR_R);
     std::string prompt = cpu_MonitorAsmMode ? "!" : ":";
     if (!resume) print_text(prompt);
     if (input_exhausted()) {
-      // The input ended every line with Return; an event may have arrived
-      // just as the last one was taken, so a line still held here was entered.
+      // Every entered line has run; text still held here was typed without
+      // Return before the keyboard went away, and runs as it stands.
       if (resume && !typed.empty()) {
         if (execute(typed)) break;
         print_text(cpu_MonitorAsmMode ? "!" : ":");
@@ -175,8 +177,14 @@ void cpu65_MonitorSession() {
       new_line();  // close the last prompt
       break;
     }
-    std::string line = t_InputLine(kMonitorWindow, prompt, false, typed, true, true, true);
-    if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
+    bool entered = false;
+    std::string line = t_InputLine(kMonitorWindow, prompt, false, typed, true, true, true, &entered);
+    if (entered) {
+      // Events that came with the Return wait for the next line's input.
+      typed.clear();
+      resume = false;
+      if (execute(line)) break;
+    } else if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
       if (cpu68_MenuHandler) cpu68_MenuHandler();
       resume = true;
       typed = line;
@@ -185,21 +193,20 @@ void cpu65_MonitorSession() {
       resume = true;
       typed = line;
     } else {
-      typed.clear();
-      resume = false;
-      if (execute(line)) break;
+      resume = true;
+      typed = line;
     }
   }
   cpu_MonitorSetPrinter(nullptr);
 }
 
 void MainProgram() {
-  cpu65_MonitorSession();
+  startup_MonitorSession();
   std::this_thread::sleep_for(std::chrono::seconds(1));
   t_QuitProgram(kMonitorWindow);
 }
 
-void cpu65_Reset() {
+void startup_Reset() {
   transcript = nullptr;
   end_of_input.store(false, std::memory_order_relaxed);
 }

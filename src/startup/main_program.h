@@ -17,22 +17,22 @@ void MainProgram();
 
 // Window 0, the printer, the computer, the ROM run and the monitor loop until
 // the line "q" (or the end of the input); returns instead of ending the thread.
-void cpu65_MonitorSession();
+void startup_MonitorSession();
 
 // Everything the session prints into window 0, as terminal bytes, for front
 // ends that show it elsewhere as well (the batch front end's standard output).
-using cpu65_TranscriptRoutine = std::function<void(const std::vector<uint8_t>& bytes)>;
-void cpu65_SetTranscript(cpu65_TranscriptRoutine transcript);
+using startup_TranscriptRoutine = std::function<void(const std::vector<uint8_t>& bytes)>;
+void startup_SetTranscript(startup_TranscriptRoutine transcript);
 
-// The keyboard has nothing more to give: waits until the queued keys are
-// taken, then the session ends as after the line "q". Safe from any thread.
-void cpu65_EndOfInput();
+// The keyboard has nothing more to give: once the queued keys are taken and
+// their lines have run, the session ends as after the line "q". Safe from any thread.
+void startup_EndOfInput();
 
 // Whether a line ends the monitor loop: "q" or "Q", nothing else.
-bool cpu65_IsQuitLine(const std::string& line);
+bool startup_IsQuitLine(const std::string& line);
 
 // The ROM image's file name in the resource folder.
-inline constexpr const char* cpu65_RomName = "ZolROM68.obj";
+inline constexpr const char* startup_RomName = "ZolROM68.obj";
 
 // Process-wide state back to the start (tests).
-void cpu65_Reset();
+void startup_Reset();

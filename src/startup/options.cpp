@@ -1,7 +1,7 @@
 #include "startup/options.h"
 
-cpu65_Options cpu65_ParseOptions(const std::vector<std::string>& args) {
-  cpu65_Options o;
+startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
+  startup_Options o;
   for (size_t k = 0; k < args.size(); ++k) {
     const std::string& a = args[k];
     // "--name value" and "--name=value" both work for the options with a value.
@@ -45,13 +45,14 @@ cpu65_Options cpu65_ParseOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-std::string cpu65_Usage() {
+std::string startup_Usage() {
   return "Usage: qv64 [options] [FILE...]\n"
          "\n"
          "The 68QV64 emulator and machine-code monitor. On a desktop (a display is\n"
          "there) it opens its windows; otherwise the monitor window is drawn in this\n"
-         "terminal, where Ctrl-C stops running guest code. Files named on the desktop\n"
-         "are handed to the program as opened documents.\n"
+         "terminal, where Ctrl-C stops running guest code. Files named on the command\n"
+         "line are handed to the program as opened documents: the next open dialog\n"
+         "(the monitor's R, for one) offers them.\n"
          "\n"
          "Options:\n"
          "  --batch           no window: standard input is typed into the monitor window\n"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-struct cpu65_Options {
+struct startup_Options {
   bool Batch = false;
   bool Screen = false;
   bool Help = false;
@@ -17,5 +17,5 @@ struct cpu65_Options {
   std::vector<std::string> Documents;  // files to open, handed to the program as file events
 };
 
-cpu65_Options cpu65_ParseOptions(const std::vector<std::string>& args);
-std::string cpu65_Usage();
+startup_Options startup_ParseOptions(const std::vector<std::string>& args);
+std::string startup_Usage();

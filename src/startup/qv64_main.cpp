@@ -2,32 +2,33 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "filesystem/library.h"
-#include "host/headless/headless.h"
-#include "host/qt/desktop.h"
+#include "host/factory.h"
+#include "host/standard_output.h"
 #include "printer/printer.h"
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "startup/options.h"
 #include "startup/resource_lookup.h"
+#include "startup/shell/document.h"
 #include "utilities/log.h"
-#include "utilities/qvtools.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  cpu65_Options options = cpu65_ParseOptions(args);
+  startup_Options options = startup_ParseOptions(args);
   if (!options.Error.empty()) {
     std::fprintf(stderr, "qv64: %s\nTry 'qv64 --help' for the options.\n", options.Error.c_str());
     return 2;
   }
   if (options.Help) {
-    std::fputs(cpu65_Usage().c_str(), stdout);
+    std::fputs(startup_Usage().c_str(), stdout);
     return 0;
   }
-  bool desktop = !options.Batch && !options.Terminal && qt_DisplayPresent();
+  bool desktop = !options.Batch && !options.Terminal && host_DesktopPresent();
   // Standard output belongs to the monitor (batch transcript or the drawn window);
   // on the desktop it carries the log.
   if (!options.LogFile.empty()) {
@@ -48,13 +49,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::string executable = cpu65_ExecutablePath(argv[0]);
-  cpu65_ResourceChoice resources = cpu65_FindResources(options.Resources, executable);
+  std::string executable = startup_ExecutablePath(argv[0]);
+  startup_ResourceChoice resources = startup_FindResources(options.Resources, executable);
   if (!resources.Error.empty()) {
     std::fprintf(stderr, "qv64: %s\n", resources.Error.c_str());
     return 2;
   }
-  cpu65_ResourceChoice library = cpu65_FindLibrary(options.Library);
+  startup_ResourceChoice library = startup_FindLibrary(options.Library);
   if (!library.Error.empty()) {
     std::fprintf(stderr, "qv64: %s\n", library.Error.c_str());
     return 2;
@@ -62,16 +63,22 @@ int main(int argc, char** argv) {
   f_SetLibraryFolder(library.Folder);
   if (resources.Folder.empty()) logline("qv64", "No resource folder found: no ROM image and no fonts");
 
-  if (desktop) return qt_RunDesktop(argc, argv, {MainProgram, resources.Folder, executable, options.Documents});
-  if (!options.Documents.empty())
-    logline("qv64", "Documents are opened on the desktop only; ignoring " + std::to_string(options.Documents.size()));
+  if (desktop) {
+    // The guest's standard output: ours, and the system console window.
+    host_SetStandardOutput([](std::string_view text) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fflush(stdout);
+      p_ConsoleWrite(text);
+    });
+    return host_RunDesktop(argc, argv, {MainProgram, resources.Folder, executable, options.Documents});
+  }
 
-  initqvtools();
-  static HeadlessHost host;
-  host.SetResourceFolder(resources.Folder);
-  host.SetApplicationPath(executable);
-  host_Install(&host);
+  host_InstallHeadless({nullptr, resources.Folder, executable, {}});
+  // Files named on the command line wait for the next open dialog, as files
+  // opened with the application on the desktop do.
+  for (const std::string& document : options.Documents)
+    shell_DocumentReadFromPath(std::filesystem::absolute(document).lexically_normal().string());
 
-  int status = options.Batch ? cpu65_RunBatch(options) : cpu65_RunTerminal(options);
-  cpu65_Exit(status);
+  int status = options.Batch ? startup_RunBatch(options) : startup_RunTerminal(options);
+  startup_Exit(status);
 }

@@ -30,21 +30,21 @@ std::string with_slash(const fs::path& p) {
 
 }  // namespace
 
-std::string cpu65_ExecutablePath(const char* argv0) {
+std::string startup_ExecutablePath(const char* argv0) {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) return self.string();
   return fs::absolute(argv0 ? argv0 : "qv64", ec).string();
 }
 
-cpu65_ResourceChoice cpu65_FindResources(const std::string& optionName, const std::string& executable) {
+startup_ResourceChoice startup_FindResources(const std::string& optionName, const std::string& executable) {
   if (!optionName.empty()) {
     if (!is_folder(optionName)) return {"", "the resource folder \u201E" + optionName + "\u201C does not exist"};
     return {with_slash(fs::absolute(optionName)), ""};
   }
   if (const char* env = std::getenv("QV64_RESOURCES"); env && *env) {
     if (is_folder(env)) return {with_slash(fs::absolute(env)), ""};
-    logline("cpu65_FindResources", std::string("QV64_RESOURCES names no folder: \u201E") + env + "\u201C");
+    logline("startup_FindResources", std::string("QV64_RESOURCES names no folder: \u201E") + env + "\u201C");
   }
   fs::path bin = fs::path(executable).parent_path();
   std::vector<fs::path> candidates = {bin / "resources", bin.parent_path() / "resources",
@@ -54,7 +54,7 @@ cpu65_ResourceChoice cpu65_FindResources(const std::string& optionName, const st
   return {"", ""};
 }
 
-cpu65_ResourceChoice cpu65_FindLibrary(const std::string& optionName) {
+startup_ResourceChoice startup_FindLibrary(const std::string& optionName) {
   if (optionName.empty()) return {"", ""};
   if (!is_folder(optionName)) return {"", "the library folder \u201E" + optionName + "\u201C does not exist"};
   return {with_slash(fs::absolute(optionName)), ""};

@@ -3,7 +3,7 @@
 
 #include <string>
 
-struct cpu65_ResourceChoice {
+struct startup_ResourceChoice {
   std::string Folder;  // with a trailing "/"; empty when none was found
   std::string Error;   // why an explicitly named folder cannot be used
 };
@@ -12,11 +12,11 @@ struct cpu65_ResourceChoice {
 // empty), the environment variable QV64_RESOURCES, "resources/" beside the
 // executable (the build tree), and the installed data folder ("share/qv64"
 // beside the executable's "bin/", then the configured install prefix).
-cpu65_ResourceChoice cpu65_FindResources(const std::string& optionName, const std::string& executable);
+startup_ResourceChoice startup_FindResources(const std::string& optionName, const std::string& executable);
 
 // The folder named with --library, absolute and with a trailing "/"; an
 // error when it is no folder. Empty when none was named.
-cpu65_ResourceChoice cpu65_FindLibrary(const std::string& optionName);
+startup_ResourceChoice startup_FindLibrary(const std::string& optionName);
 
 // The executable's own path, for the lookup above.
-std::string cpu65_ExecutablePath(const char* argv0);
+std::string startup_ExecutablePath(const char* argv0);

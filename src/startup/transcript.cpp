@@ -5,7 +5,7 @@
 #include "terminal/window.h"
 #include "utilities/utf8.h"
 
-std::string cpu65_TranscriptText(const std::vector<uint8_t>& bytes) {
+std::string startup_TranscriptText(const std::vector<uint8_t>& bytes) {
   std::string out, run;
   auto flush = [&] {
     if (run.empty()) return;
@@ -24,7 +24,7 @@ std::string cpu65_TranscriptText(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-std::string cpu65_ScreenText() {
+std::string startup_ScreenText() {
   std::string out;
   const t_Window& w = t_Windows[0];
   if (!t_TextUsable(0)) return out;

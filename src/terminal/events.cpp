@@ -1,9 +1,9 @@
 #include "terminal/events.h"
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
-std::atomic<uint8_t> t_PendingBits{0};
 t_PendingFlag t_KeyPending{T_PENDING_KEY};
 t_PendingFlag t_MousePending{T_PENDING_MOUSE};
 t_PendingFlag t_MenuPending{T_PENDING_MENU};
@@ -26,6 +26,17 @@ struct EventQueue {
 EventQueue queues[3];
 std::mutex menu_lock;
 std::deque<t_MenuEvent> menu_events;
+
+// Waiters for events. An append sets its flag first and then passes through
+// the lock, so a waiter either sees the flag or is already waiting.
+std::mutex wait_lock;
+// Never destroyed: detached threads may still wait on it as the process ends.
+std::condition_variable& arrived = *new std::condition_variable;
+
+void wake_waiters() {
+  { std::lock_guard guard(wait_lock); }
+  arrived.notify_all();
+}
 
 EventQueue& queue_of(t_Queue q) { return queues[static_cast<int>(q)]; }
 
@@ -50,16 +61,27 @@ t_Event& current_of(t_Queue q) {
 }  // namespace
 
 void t_QueueEvent(t_Queue queue, const t_Event& event) {
-  EventQueue& q = queue_of(queue);
-  std::lock_guard guard(q.lock);
-  q.events.push_back(event);
-  flag_of(queue).store(true, std::memory_order_relaxed);
+  {
+    EventQueue& q = queue_of(queue);
+    std::lock_guard guard(q.lock);
+    q.events.push_back(event);
+    flag_of(queue).store(true, std::memory_order_relaxed);
+  }
+  wake_waiters();
 }
 
 void t_QueueMenuEvent(const t_MenuEvent& event) {
-  std::lock_guard guard(menu_lock);
-  menu_events.push_back(event);
-  t_MenuPending.store(true, std::memory_order_relaxed);
+  {
+    std::lock_guard guard(menu_lock);
+    menu_events.push_back(event);
+    t_MenuPending.store(true, std::memory_order_relaxed);
+  }
+  wake_waiters();
+}
+
+void t_WaitForEvents(uint8_t mask) {
+  std::unique_lock guard(wait_lock);
+  arrived.wait(guard, [mask] { return (t_PendingBits.load(std::memory_order_relaxed) & mask) != 0; });
 }
 
 bool t_TakeEvent(t_Queue queue) {
@@ -148,3 +170,19 @@ void t_ResetEvents() {
   t_CurrentKeyEvent = t_CurrentMouseEvent = t_CurrentFileEvent = t_Event{};
   t_CurrentMenuEvent = t_MenuEvent{};
 }
+
+void t_ServeRunLoopEvents(void (*menu)()) {
+  if (t_MenuPending.load() && t_TakeMenuEvent()) menu();
+  if (t_MousePending.load()) t_ServeMouseQueue();
+}
+
+namespace {
+
+// A run loop without start-up (tests, benchmarks) serves the queues as well.
+struct EventHookAtLoad {
+  EventHookAtLoad() {
+    if (cpu68_EventHook == nullptr) cpu68_EventHook = t_ServeRunLoopEvents;
+  }
+} event_hook_at_load;
+
+}  // namespace

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "cpu/pending.h"
+
 struct t_Event {
   int64_t Kind = 0;  // 1 key, 2 mouse, 4 file
   int64_t Index = 0;
@@ -35,10 +37,14 @@ struct t_MenuEvent {
 enum class t_Queue { Key, Mouse, File };  // menu events have a queue of their own
 
 // Pending flags: whether the queue (probably) holds events. Read lock-free.
-// The four flags are bits of one word, so that a run loop asks for menu and
-// mouse events with a single load after every instruction.
-enum : uint8_t { T_PENDING_KEY = 1, T_PENDING_MOUSE = 2, T_PENDING_MENU = 4, T_PENDING_FILE = 8 };
-extern std::atomic<uint8_t> t_PendingBits;
+// The four flags are bits of the processor's pending word (cpu/pending.h).
+enum : uint8_t {
+  T_PENDING_KEY = CPU68_PENDING_KEY,
+  T_PENDING_MOUSE = CPU68_PENDING_MOUSE,
+  T_PENDING_MENU = CPU68_PENDING_MENU,
+  T_PENDING_FILE = CPU68_PENDING_FILE
+};
+inline std::atomic<uint8_t>& t_PendingBits = cpu68_PendingBits;
 
 class t_PendingFlag {
  public:
@@ -90,9 +96,16 @@ bool t_NewestMenuEvent(t_MenuEvent& event);
 void t_ClearQueue(t_Queue queue);
 size_t t_MenuQueueLength();
 
+// Blocks until one of the pending flags in mask is set (T_PENDING_... bits):
+// the line editors wait here for keys and events instead of polling.
+void t_WaitForEvents(uint8_t mask);
+
 // The run and monitor loops' service of the mouse queue: take one event and,
 // when it asks for it, hide its window through t_CloseBoxAction.
 void t_ServeMouseQueue();
+// The run loops' service between two instructions (the processor's event
+// hook): one menu event to the menu handler, one mouse event.
+void t_ServeRunLoopEvents(void (*menu)());
 // What a close box does; the window operations install the real action.
 extern void (*t_CloseBoxAction)(uint8_t window);
 

@@ -202,3 +202,15 @@ void t_QuitProgram(uint8_t window) {
   // Unwinds the calling thread only; every other thread goes on.
   pthread_exit(nullptr);
 }
+
+bool t_TerminalStarted() { return t_TerminalReady.load(std::memory_order_relaxed); }
+
+bool t_WindowInitialized(int window) {
+  return window >= 0 && window <= 7 && t_TerminalStarted() && t_Windows[window].Initialized;
+}
+
+t_ViewGeometry t_WindowGeometry(int window) {
+  if (!t_WindowInitialized(window)) return {};
+  const t_Window& w = t_Windows[window];
+  return {double(w.BorderWidth), double(w.BorderHeight), double(w.Width.load()), double(w.Height.load())};
+}

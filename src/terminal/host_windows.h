@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/inbound.h"
+
 int64_t t_WindowPos(uint8_t window, int64_t selector);
 void t_WindowSize(uint8_t window, int64_t x, int64_t y, int64_t width, int64_t height);
 void t_WindowCenter(uint8_t window);
 void t_WindowFront(uint8_t window);
-void t_WindowVisible(uint8_t window, bool visible);
 void t_WindowTitle(uint8_t window, std::string_view title);
 void t_WindowTitleVisible(uint8_t window, bool visible);
 void t_ColorBorder(uint8_t window, int64_t paletteIndex);

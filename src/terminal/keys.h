@@ -8,11 +8,8 @@
 #include <utility>
 
 #include "host/host.h"
+#include "host/inbound.h"
 #include "terminal/events.h"
-
-// View callbacks of View00..View07 (main thread).
-void viewKeyDown(uint8_t window, const host_KeyEvent& event);
-void viewMouseDown(uint8_t window, const host_MouseEvent& event, bool right);
 
 // Translate and queue one key or one click.
 void t_KeyEventHandler(uint8_t window, const host_KeyEvent& event);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/inbound.h"
 #include "utilities/text.h"
 
 struct t_Translated {
@@ -62,8 +63,9 @@ void t_Area(uint8_t window, int64_t left, int64_t top, int64_t right, int64_t bo
 void t_FullArea(uint8_t window);
 
 int64_t t_ScrnAsc(uint8_t window, int64_t column, int64_t line);
-std::string t_GetScreen(uint8_t window, std::string_view lineEnd);
 void t_SetScreen(uint8_t window, std::string_view text);
+// The bar of a dialog's title line, width columns from the cursor.
+void t_TitleBar(uint8_t window, std::string_view title, int64_t width);
 void t_Dialog(uint8_t window, std::string_view title, int64_t left, int64_t top, int64_t right, int64_t bottom);
 
 struct t_Pause {

@@ -3,6 +3,7 @@
 
 #include "terminal/events.h"
 #include "terminal/fonts.h"
+#include "terminal/graphics.h"
 #include "terminal/host_windows.h"
 #include "terminal/image.h"
 #include "terminal/input.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/inbound.h"
 
 // A plain value shared between threads: every read and write is whole, in
 // relaxed order, and the record holding it stays copyable.
@@ -130,8 +131,7 @@ void t_ClearWindow(uint8_t window);
 // thread, refills t_memory with 0xFF and empties the event queues.
 void t_ResetTerminal();
 
-// Host absolute time: seconds since 1 January 2001, and its milliseconds.
-double t_AbsoluteTime();
+// Milliseconds of the host's absolute time (t_AbsoluteTime, host/inbound.h).
 int64_t t_AbsoluteMilliseconds();
 
 // The window checks every routine starts with; they log the routine's message

@@ -42,6 +42,7 @@ void t_InitMemory() {
 void t_ResetTerminal() {
   t_TerminalReady.store(false, std::memory_order_relaxed);
   t_WaitForUpdateThreadEnd();
+  t_SetInputWait(false);
   t_MemoryInitialized.store(false, std::memory_order_relaxed);
   t_MonitorWindow.store(0xFF, std::memory_order_relaxed);
   t_HighMemory.store(0xFFFFFF, std::memory_order_relaxed);

@@ -44,10 +44,10 @@ class AssemblerTest : public ::testing::Test {
 
   // The instruction text (mnemonic field and operands, no comment) and length at address.
   static std::string disassemble(int64_t address, int64_t* length = nullptr) {
-    cpu68_DisasmAdr = static_cast<uint64_t>(address);
+    cpu68_Disasm.Adr = static_cast<uint64_t>(address);
     cpu68_DisasmInstruction();
-    if (length) *length = static_cast<int64_t>(cpu68_DisasmAdr) - address;
-    return cpu68_DisasmText;
+    if (length) *length = static_cast<int64_t>(cpu68_Disasm.Adr) - address;
+    return cpu68_Disasm.Text;
   }
 
   // Assembles a line at address; returns the message.

@@ -154,7 +154,7 @@ TEST_F(AssemblerExamples, LineLayoutFollowsTheWindowWidth) {
   cpu68_DisasmResult r = cpu68_DisasmLine(0x1000, 80);
   EXPECT_EQ(std::string(r.Line.Elements.begin(), r.Line.Elements.end()), expected80);
   EXPECT_EQ(r.Length, 7);
-  EXPECT_EQ(cpu68_DisasmHex, "93 3F 12345678 10 ");
+  EXPECT_EQ(cpu68_Disasm.Hex, "93 3F 12345678 10 ");
 
   r = cpu68_DisasmLine(0x1000, 110);
   const std::string wide(r.Line.Elements.begin(), r.Line.Elements.end());
@@ -177,14 +177,14 @@ TEST_F(AssemblerExamples, LineLayoutFollowsTheWindowWidth) {
 TEST_F(AssemblerExamples, PcRelativeOperandsAndBranchesShowTheirTarget) {
   poke(0x1000, {0x93, 0x10, 0x6F, 0x10});
   EXPECT_EQ(disassemble(0x1000), "MOVE.L   R0,+10(PC)");
-  EXPECT_EQ(cpu68_DisasmComment, " {00001014}");
+  EXPECT_EQ(cpu68_Disasm.Comment, " {00001014}");
 
   poke(0x1000, {0x46, 0x00, 0x0F, 0xFC});
   EXPECT_EQ(disassemble(0x1000), "BRA.W    00002000");
-  EXPECT_EQ(cpu68_DisasmComment, " {+FFC}");
+  EXPECT_EQ(cpu68_Disasm.Comment, " {+FFC}");
   poke(0x1000, {0x06, 0x05, 0x80});
   EXPECT_EQ(disassemble(0x1000), "BNE.B    00000F83");
-  EXPECT_EQ(cpu68_DisasmComment, " {-80}");
+  EXPECT_EQ(cpu68_Disasm.Comment, " {-80}");
 
   // A target below zero is printed in full, so that it reads back as the same branch.
   poke(0x10, {0x86, 0x00, 0x80, 0x00, 0x00, 0x00});

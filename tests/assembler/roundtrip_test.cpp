@@ -4,9 +4,11 @@
 // legitimately do not read back are listed in the second test and checked there.
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "assembler/asm_aliases.h"
 #include "assembler_fixture.h"
 #include "cpu/opcode_map.h"
 
@@ -198,7 +200,7 @@ class RoundTrip : public AssemblerTest {
     poke(kAt, bytes);
     int64_t length = 0;
     const std::string text = disassemble(kAt, &length);
-    const std::string comment = cpu68_DisasmComment;
+    const std::string comment = cpu68_Disasm.Comment;
     if (length != static_cast<int64_t>(bytes.size()))
       return "length " + std::to_string(length) + " for '" + text + "'";
     wipe(kAt, 48);
@@ -208,7 +210,7 @@ class RoundTrip : public AssemblerTest {
     if (again.back() != 0xFF || Bytes(again.begin(), again.end() - 1) != bytes)
       return "'" + text + "' assembles to " + hexbytes(again);
     const std::string text2 = disassemble(kAt);
-    if (text2 != text || cpu68_DisasmComment != comment) return "'" + text + "' reads back as '" + text2 + "'";
+    if (text2 != text || cpu68_Disasm.Comment != comment) return "'" + text + "' reads back as '" + text2 + "'";
     return "";
   }
 };
@@ -403,3 +405,52 @@ TEST_F(RoundTrip, TypedSpellingsListInTheirPrintedForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// Operand text in printed form for an alias of each base, with the suffix
+// the base takes.
+const std::map<std::string, std::string> kAliasOperands = {
+    {"ADD", ".L R3"},          {"SUB", ".W (R1)+"},      {"LEA", ".X (R1)"},     {"MOVE", ".B R2"},
+    {"MOVEM", ".X <R01,SP>"},  {"FPMOVEM", " <FP01EF>"}, {"DIVS", ".L R1,R2"},   {"DIVU", ".W #5,R4"},
+    {"FPMUL", " FP1"},         {"ASL", ".W #1,R1"},      {"ROLC", ".X R1,R2"},   {"RORC", ".B R1,R2"},
+    {"MULU", ".L R1,R2"},      {"BITSET", ""},           {"BITCLR", ""},
+};
+
+// Printed form: the mnemonic field padded to 9 columns when operands follow.
+std::string printed(const std::string& mnemonic, const std::string& operands) {
+  if (operands.empty()) return mnemonic;
+  std::string field = mnemonic;
+  field.resize(9, ' ');
+  return field + operands;
+}
+
+}  // namespace
+
+// Every row of the alias table, forwards and backwards: the alias assembles to
+// a command of its base mnemonic, and a printed alias reads back as itself.
+TEST_F(RoundTrip, EveryAliasAssemblesToItsBaseAndPrintsBack) {
+  for (const cpu68_Alias& alias : cpu68_Aliases) {
+    ASSERT_TRUE(kAliasOperands.contains(alias.Base)) << alias.Alias;
+    const std::string sample = kAliasOperands.at(alias.Base);
+    const size_t blank = sample.find(' ');
+    const std::string suffix = blank == std::string::npos ? sample : sample.substr(0, blank);
+    const std::string operands = blank == std::string::npos ? "" : sample.substr(blank + 1);
+    // A fixed alias is the whole instruction; the others print their suffix (an unsized base's too).
+    const bool fixed = alias.Rewrite == cpu68_AliasRewrite::Fixed;
+    const std::string line = std::string(alias.Alias) + (fixed ? "" : suffix + " " + operands);
+
+    wipe(kAt, 48);
+    ASSERT_EQ(assemble(kAt, line), "") << line;
+    const uint8_t first = static_cast<uint8_t>(mmu_GetByte(kAt, true));
+    const int command = first == CPU68_EXTENDED_PREFIX ? 0x100 + mmu_GetByte(kAt + 1, true) : first;
+    EXPECT_STREQ(cpu68_Opcode(command).Mnemonic, alias.Base) << line;
+
+    const std::string text = disassemble(kAt);
+    if (alias.Printed) {
+      EXPECT_EQ(text, printed(fixed ? alias.Alias : alias.Alias + suffix, fixed ? "" : operands)) << line;
+    } else {
+      EXPECT_EQ(text.rfind(alias.Base, 0), 0u) << line << " -> " << text;
+    }
+  }
+}

@@ -14,9 +14,9 @@ class Dispatcher : public CopTest {
 };
 
 TEST_F(Dispatcher, EveryNumberWithoutAServiceIsAnIllegalInstructionPastItsCommandByte) {
-  // Unnamed numbers, the reserved slots, the file dialogs not built here,
+  // Unnamed numbers, the reserved slots,
   // the named-only FSFileInfo and everything above it.
-  for (int n : {0x07, 0x20, 0x24, 0x27, 0x30, 0x33, 0x37, 0x86, 0x87, 0x88, 0x9F, 0xA0, 0xFF}) {
+  for (int n : {0x07, 0x20, 0x24, 0x27, 0x30, 0x33, 0x37, 0x9F, 0xA0, 0xFF}) {
     set(REG_SP, kSupervisorStack);
     set(REG_SR, SR_S);
     log_capture_begin();
@@ -83,7 +83,7 @@ TEST_F(Dispatcher, NamesAreIllegalBeforeInitAndListAndAssembleAfter) {
   for (const auto& c : cases) {
     put(kCode, {0x01, 0x01, c.Number});
     cpu68_DisasmLine(kCode, 80);
-    EXPECT_EQ(cpu68_DisasmText, c.Listed) << c.Number;
+    EXPECT_EQ(cpu68_Disasm.Text, c.Listed) << c.Number;
     if (c.Number == 0x40) continue;  // "(Illegal)" names no command
     put(kCode, {0xFF, 0xFF, 0xFF});
     const std::string name = cpu68_CoprocessorNames[c.Number];

@@ -14,6 +14,10 @@
 #include "memory/mmu.h"
 #include "utilities/log.h"
 
+// EA bytes: register Rr as a value, (Rr) as a designated address.
+constexpr int R(int r) { return 0x10 + r; }
+constexpr int At(int r) { return 0x20 + r; }
+
 class Guest : public ::testing::Test {
  protected:
   static constexpr int64_t kCode = 0x1000;

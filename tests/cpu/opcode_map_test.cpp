@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "cpu/bindings.h"
+#include "cpu/cpu.h"
 #include "cpu/opcode_map.h"
 
 namespace {
@@ -31,6 +35,63 @@ TEST(OpcodeMap, FilledEntriesAreExactlyTheInstructions) {
     EXPECT_EQ(row.Filled, row.Presence == cpu68_Presence::Instruction) << std::hex << i;
     bool explicit_illegal = i == 0x41 || i == 0xC6 || i == 0xCA || i == 0x10B || i == 0x10C;
     EXPECT_EQ(row.ExplicitIllegal, explicit_illegal) << std::hex << i;
+  }
+}
+
+// Rows that are instructions but that no family executes yet: they raise
+// Illegal Instruction. Binding one takes it off this list.
+const std::map<int, std::string> kNotExecutedYet = {};
+
+cpu68_Handler bound_handler(const cpu68_OpcodeInfo& row) {
+  return row.Binding != nullptr ? row.Binding->Handlers[cpu68_BindingSlot(row.Command)] : nullptr;
+}
+
+// Every executable row has exactly one handler, from a binding of its own
+// mnemonic; the others have none, and the not-executed rows are listed.
+TEST(OpcodeMap, EveryExecutableRowHasOneHandlerOfItsMnemonic) {
+  for (const auto& row : cpu68_OpcodeMap) {
+    const bool executable = row.Presence == cpu68_Presence::Instruction && !kNotExecutedYet.contains(row.Command);
+    if (!executable) {
+      EXPECT_EQ(row.Binding, nullptr) << std::hex << row.Command;
+      continue;
+    }
+    ASSERT_NE(row.Binding, nullptr) << std::hex << row.Command;
+    EXPECT_STREQ(row.Binding->Mnemonic, row.Mnemonic) << std::hex << row.Command;
+    EXPECT_NE(bound_handler(row), nullptr) << std::hex << row.Command;
+  }
+  for (const auto& [command, mnemonic] : kNotExecutedYet) {
+    EXPECT_EQ(cpu68_Opcode(command).Presence, cpu68_Presence::Instruction) << std::hex << command;
+    EXPECT_EQ(cpu68_Opcode(command).Mnemonic, mnemonic) << std::hex << command;
+  }
+}
+
+// A handler serves rows of one mnemonic only, and a binding offers no
+// handler that no row reaches.
+TEST(OpcodeMap, NoHandlerServesAnotherMnemonic) {
+  std::map<cpu68_Handler, std::string> mnemonic_of;
+  std::set<std::pair<const cpu68_Binding*, int>> reached;
+  for (const auto& row : cpu68_OpcodeMap) {
+    cpu68_Handler handler = bound_handler(row);
+    if (handler == nullptr) continue;
+    reached.insert({row.Binding, cpu68_BindingSlot(row.Command)});
+    auto [it, fresh] = mnemonic_of.emplace(handler, row.Mnemonic);
+    EXPECT_TRUE(fresh || it->second == row.Mnemonic) << std::hex << row.Command << " " << it->second;
+  }
+  for (const auto& [binding, slot] : reached)
+    for (int s = 0; s < 4; ++s)
+      if (binding->Handlers[s] != nullptr) {
+        EXPECT_TRUE(reached.contains({binding, s})) << binding->Mnemonic << " " << s;
+      }
+}
+
+// Core 0's table holds what the rows name.
+TEST(OpcodeMap, Core0TableIsBuiltFromTheRows) {
+  cpu68_ResetForTests();
+  for (const auto& row : cpu68_OpcodeMap) {
+    cpu68_Handler handler = bound_handler(row);
+    if (!row.Filled) continue;
+    const cpu68_Handler expected = handler != nullptr ? handler : cpu68_IllegalInstruction;
+    EXPECT_EQ(cpu68_HandlerTable[0][row.Command], expected) << std::hex << row.Command;
   }
 }
 

@@ -188,12 +188,7 @@ TEST_F(Commands, ProgramFilesAndRun) {
   EXPECT_EQ(cpu68_GetRegister(0, REG_PC), 0x5000);
 }
 
-TEST_F(Commands, TheDialogsAreNotServedHere) {
-  for (uint8_t command : {0x86, 0x87, 0x88, 0x9F}) {
-    EXPECT_EQ(cop_FindCommand(command), nullptr) << int(command);
-  }
-  for (int command = 0x80; command <= 0x9E; ++command) {
-    if (command >= 0x86 && command <= 0x88) continue;
-    EXPECT_NE(cop_FindCommand(command), nullptr) << command;
-  }
+TEST_F(Commands, EveryFileCommandUpTo158IsServedAndNoneBeyond) {
+  EXPECT_EQ(cop_FindCommand(0x9F), nullptr);
+  for (int command = 0x80; command <= 0x9E; ++command) EXPECT_NE(cop_FindCommand(command), nullptr) << command;
 }

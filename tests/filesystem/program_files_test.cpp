@@ -1,7 +1,12 @@
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "fs_fixture.h"
 #include "monitor/links.h"
+#include "monitor/program_files.h"
 
 namespace fs = std::filesystem;
 
@@ -119,4 +124,38 @@ TEST_F(ProgramFiles, Refusals) {
   EXPECT_FALSE(FSBinSave(str("missing/p.obj"), 0x1000, 0x100F, 6));
   EXPECT_EQ(error(), 26);
   EXPECT_TRUE(logged("FSBinSave: File \u201Emissing/p.obj\u201C could not be saved."));
+}
+
+// A save that fails half-way (here: the file-size limit of the process) keeps
+// the file it was to replace, and leaves nothing else behind.
+TEST_F(ProgramFiles, AFailedSaveKeepsTheOldFile) {
+  make("prog.obj", "the old program");
+  make("raw.bin", "old bytes");
+  fill(0x1000, 16, 0xA0);
+  struct rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 200;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool saved = FSBinSave(str("prog.obj"), 0x1000, 0x1FFF, 6);
+  std::string raw = cpu_SaveBinary(at("raw.bin"), 0x1000, 0x1000, 6);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, handler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(error(), 26);
+  EXPECT_TRUE(logged("FSBinSave: File \u201Eprog.obj\u201C could not be saved.")) << log_captured();
+  EXPECT_EQ(content("prog.obj"), "the old program");
+  EXPECT_EQ(raw, "");
+  EXPECT_TRUE(logged("cpu_SaveBinary: Error #File too large")) << log_captured();
+  EXPECT_EQ(content("raw.bin"), "old bytes");
+  std::vector<std::string> left;
+  for (auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"prog.obj", "raw.bin"}));
+
+  // With room again the same save replaces it.
+  EXPECT_TRUE(FSBinSave(str("prog.obj"), 0x1000, 0x100F, 6));
+  EXPECT_EQ(content("prog.obj").substr(0, 19), "Filename: prog.obj\r");
 }

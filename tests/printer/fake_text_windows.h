@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "printer/text_windows.h"
+#include "host/text_windows.h"
 
-class FakeTextWindows final : public p_TextWindows {
+class FakeTextWindows final : public host_TextWindows {
  public:
   bool HasTextView(int window) override { return !missing.count(window); }
   std::string ViewText(int window) override {

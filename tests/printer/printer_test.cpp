@@ -32,17 +32,17 @@ class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     p_ResetPrinter();
-    p_InstallTextWindows(&windows);
+    host_InstallTextWindows(&windows);
   }
   void TearDown() override {
     p_ResetPrinter();
-    p_InstallTextWindows(nullptr);
+    host_InstallTextWindows(nullptr);
   }
   FakeTextWindows windows;
 };
 
 TEST_F(PrinterTest, MissingViewIsReportedAndNothingHappens) {
-  windows.missing = {p_PrinterWindow};
+  windows.missing = {host_PrinterWindow};
   log_capture_begin();
   p_SetPrinter("x");
   EXPECT_EQ(p_GetPrinter(), "");
@@ -66,16 +66,16 @@ TEST_F(PrinterTest, SetAndGetTouchTheViewNotTheBuffer) {
 }
 
 TEST_F(PrinterTest, InitPreparesTheWindowAndStartsOneThread) {
-  windows.text[p_PrinterWindow] = "old";
+  windows.text[host_PrinterWindow] = "old";
   p_PrinterPut('z');
   log_capture_begin();
   p_InitPrinter();
   p_InitPrinter();
   ASSERT_TRUE(eventually([] { return log_captured().find("Start as thread #") != std::string::npos; }));
   auto log = log_capture_end();
-  EXPECT_EQ(windows.ruler[p_PrinterWindow], ruler(160, false, true));
-  EXPECT_TRUE(windows.plain.count(p_PrinterWindow));
-  EXPECT_EQ(windows.text[p_PrinterWindow], "");
+  EXPECT_EQ(windows.ruler[host_PrinterWindow], ruler(160, false, true));
+  EXPECT_TRUE(windows.plain.count(host_PrinterWindow));
+  EXPECT_EQ(windows.text[host_PrinterWindow], "");
   EXPECT_TRUE(p_PrinterBuffer().Elements.empty());
   EXPECT_TRUE(p_PrinterThreadRunning.load());
   auto first = log.find("p_PrinterAutoUpdateProcess: Start as thread #");
@@ -97,8 +97,8 @@ TEST_F(PrinterTest, ThreadShowsTheBufferAsUtf8OrLatin1) {
     p_ResetPrinter();
     p_StartPrinterThread();
     p_PrinterWrite(Text{c.bytes});
-    EXPECT_TRUE(eventually([&] { return windows.ViewText(p_PrinterWindow) == c.shown; }))
-        << "shown: " << windows.ViewText(p_PrinterWindow);
+    EXPECT_TRUE(eventually([&] { return windows.ViewText(host_PrinterWindow) == c.shown; }))
+        << "shown: " << windows.ViewText(host_PrinterWindow);
     EXPECT_EQ(p_PrinterBuffer().Elements, c.bytes) << "showing must not consume the buffer";
   }
 }
@@ -109,8 +109,8 @@ TEST_F(PrinterTest, OutputSoonAfterAnUpdateWaitsForTheInterval) {
   p_PrinterUpdateTime.store(p_AbsoluteMilliseconds());
   p_PrinterPut('q');
   std::this_thread::sleep_for(40ms);
-  EXPECT_EQ(windows.Sets(p_PrinterWindow), 0);
-  EXPECT_TRUE(eventually([&] { return windows.ViewText(p_PrinterWindow) == "q"; }));
+  EXPECT_EQ(windows.Sets(host_PrinterWindow), 0);
+  EXPECT_TRUE(eventually([&] { return windows.ViewText(host_PrinterWindow) == "q"; }));
 }
 
 TEST_F(PrinterTest, BytesFromSeveralThreadsAreNeitherLostNorTorn) {
@@ -121,7 +121,7 @@ TEST_F(PrinterTest, BytesFromSeveralThreadsAreNeitherLostNorTorn) {
   a.join();
   b.join();
   EXPECT_EQ(p_PrinterBuffer().Elements.size(), size_t(2 * per_thread));
-  EXPECT_TRUE(eventually([&] { return windows.ViewText(p_PrinterWindow).size() == size_t(2 * per_thread); }));
+  EXPECT_TRUE(eventually([&] { return windows.ViewText(host_PrinterWindow).size() == size_t(2 * per_thread); }));
 }
 
 TEST_F(PrinterTest, TakeReadsTheBufferFromTheFront) {
@@ -138,8 +138,8 @@ TEST_F(PrinterTest, ClearingEmptiesViewAndBufferOrReportsTheMissingView) {
     bool (*clear)();
     void (*put)(uint8_t);
     Text (*buffer)();
-  } cases[] = {{p_PrinterWindow, p_ClearPrinter, p_PrinterPut, p_PrinterBuffer},
-               {p_ConsoleWindow, p_ClearConsole, p_ConsolePut, p_ConsoleBuffer}};
+  } cases[] = {{host_PrinterWindow, p_ClearPrinter, p_PrinterPut, p_PrinterBuffer},
+               {host_ConsoleWindow, p_ClearConsole, p_ConsolePut, p_ConsoleBuffer}};
   for (const auto& c : cases) {
     windows.missing.clear();
     windows.text[c.window] = "text";
@@ -175,7 +175,7 @@ TEST_F(PrinterTest, ConsoleWritesAreAppendedAndShownInTheConsoleWindow) {
   p_ConsoleWrite("Welt\n\xC3\xA4");
   Text t = p_ConsoleBuffer();
   EXPECT_EQ(std::string(t.Elements.begin(), t.Elements.end()), "Hallo Welt\n\xC3\xA4");
-  EXPECT_TRUE(eventually([&] { return windows.ViewText(p_ConsoleWindow) == "Hallo Welt\n\xC3\xA4"; }));
+  EXPECT_TRUE(eventually([&] { return windows.ViewText(host_ConsoleWindow) == "Hallo Welt\n\xC3\xA4"; }));
 }
 
 TEST_F(PrinterTest, ThePrinterFileFollowsTheWindowAndIsEmptiedByClearing) {

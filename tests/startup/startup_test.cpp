@@ -62,7 +62,7 @@ class StartUp : public ::testing::Test {
 }  // namespace
 
 TEST_F(StartUp, InitWithRomResetsCoreZeroFromTheResetVector) {
-  std::ofstream(resources / cpu65_RomName, std::ios::binary)
+  std::ofstream(resources / startup_RomName, std::ios::binary)
       << "Filename: ZolROM68.obj\rStart   : 0000FFF8\rEnd     : 0000FFFF\rLength  : 00000008\r"
          "CPU     : 68QV64\r\r0000FFF8: 12 34 56 78 9A BC DE F0 ";
   cpu68_SetRegister(0, REG_R0 + 3, 77);
@@ -93,7 +93,7 @@ TEST(QuitLine, OnlyTheSingleLetter) {
     const char* line;
     bool quits;
   } cases[] = {{"q", true}, {"Q", true}, {" q", false}, {"q ", false}, {"quit", false}, {"", false}, {"qq", false}};
-  for (const Case& c : cases) EXPECT_EQ(cpu65_IsQuitLine(c.line), c.quits) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(startup_IsQuitLine(c.line), c.quits) << c.line;
 }
 
 TEST(Options, CommandLines) {
@@ -113,7 +113,7 @@ TEST(Options, CommandLines) {
       {{"a.obj", "--batch", "--", "-b.obj"}, true, false, false, "", "", ""},
   };
   for (const Case& c : cases) {
-    cpu65_Options o = cpu65_ParseOptions(c.args);
+    startup_Options o = startup_ParseOptions(c.args);
     std::string line = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(o.Batch, c.batch) << line;
     EXPECT_EQ(o.Screen, c.screen) << line;
@@ -122,10 +122,10 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(o.LogFile, c.log) << line;
     EXPECT_EQ(o.Error, c.error) << line;
   }
-  EXPECT_EQ(cpu65_ParseOptions({"--batch", "--printer", "/p.txt"}).PrinterFile, "/p.txt");
-  EXPECT_EQ(cpu65_ParseOptions({"--printer=/p.txt"}).PrinterFile, "/p.txt");
-  EXPECT_EQ(cpu65_ParseOptions({"--printer"}).Error, "option --printer needs a value");
-  cpu65_Options files = cpu65_ParseOptions({"a.obj", "--terminal", "--", "-b.obj"});
+  EXPECT_EQ(startup_ParseOptions({"--batch", "--printer", "/p.txt"}).PrinterFile, "/p.txt");
+  EXPECT_EQ(startup_ParseOptions({"--printer=/p.txt"}).PrinterFile, "/p.txt");
+  EXPECT_EQ(startup_ParseOptions({"--printer"}).Error, "option --printer needs a value");
+  startup_Options files = startup_ParseOptions({"a.obj", "--terminal", "--", "-b.obj"});
   EXPECT_TRUE(files.Terminal);
   EXPECT_EQ(files.Documents, (std::vector<std::string>{"a.obj", "-b.obj"}));
 }
@@ -140,32 +140,32 @@ TEST(ResourceLookup, ExplicitThenEnvironmentThenBesideTheExecutable) {
   std::string installed = (root / "prefix" / "bin" / "qv64").string();
 
   unsetenv("QV64_RESOURCES");
-  EXPECT_EQ(cpu65_FindResources("", built).Folder, (root / "build" / "resources").string() + "/");
-  EXPECT_EQ(cpu65_FindResources("", installed).Folder, (root / "prefix" / "share" / "qv64").string() + "/");
+  EXPECT_EQ(startup_FindResources("", built).Folder, (root / "build" / "resources").string() + "/");
+  EXPECT_EQ(startup_FindResources("", installed).Folder, (root / "prefix" / "share" / "qv64").string() + "/");
   setenv("QV64_RESOURCES", (root / "env").c_str(), 1);
-  EXPECT_EQ(cpu65_FindResources("", built).Folder, (root / "env").string() + "/");
-  EXPECT_EQ(cpu65_FindResources((root / "prefix").string(), built).Folder, (root / "prefix").string() + "/");
+  EXPECT_EQ(startup_FindResources("", built).Folder, (root / "env").string() + "/");
+  EXPECT_EQ(startup_FindResources((root / "prefix").string(), built).Folder, (root / "prefix").string() + "/");
   // A named folder that does not exist is an error, not a silent fallback.
-  cpu65_ResourceChoice missing = cpu65_FindResources((root / "nothing").string(), built);
+  startup_ResourceChoice missing = startup_FindResources((root / "nothing").string(), built);
   EXPECT_EQ(missing.Folder, "");
   EXPECT_NE(missing.Error.find("does not exist"), std::string::npos);
   // An environment variable naming nothing falls through to the build tree.
   log_capture_begin();
   setenv("QV64_RESOURCES", (root / "nothing").c_str(), 1);
-  EXPECT_EQ(cpu65_FindResources("", built).Folder, (root / "build" / "resources").string() + "/");
+  EXPECT_EQ(startup_FindResources("", built).Folder, (root / "build" / "resources").string() + "/");
   log_capture_end();
   unsetenv("QV64_RESOURCES");
 }
 
 TEST(Transcript, LineEndsCharactersAndDroppedControls) {
   std::vector<uint8_t> bytes = {'A', 13, 7, 17, 'B', 17, 0xE4, 12, 13};
-  EXPECT_EQ(cpu65_TranscriptText(bytes), "A\nB\xC3\xA4\n");
+  EXPECT_EQ(startup_TranscriptText(bytes), "A\nB\xC3\xA4\n");
 }
 
 TEST(Stop, EndsRunsAndLongMonitorCommands) {
   cpu_MonitorReset();
   for (int core = 0; core < 4; ++core) cpu68_SetRegister(core, REG_SR, SR_R | SR_S);
-  cpu65_Stop();
+  startup_Stop();
   for (int core = 0; core < 4; ++core) EXPECT_EQ(cpu68_GetRegister(core, REG_SR), SR_S) << core;
   // The menu item is queued as well, for output being printed and for the program.
   t_MenuEvent newest;

@@ -61,11 +61,9 @@ void op_neg() {
 
 }  // namespace
 
-void cpu68_InstallArithmetic(cpu68_Handler* table) {
-  CPU68_FOUR_SIZES(table, 2, op_add);
-  CPU68_FOUR_SIZES(table, 3, op_addc);
-  CPU68_FOUR_SIZES(table, 28, op_sub);
-  CPU68_FOUR_SIZES(table, 29, op_subc);
-  CPU68_FOUR_SIZES(table, 9, op_cmp);
-  CPU68_FOUR_SIZES(table, 24, op_neg);
-}
+const cpu68_Binding cpu68_BindAdd{"ADD", CPU68_SIZED(op_add)};
+const cpu68_Binding cpu68_BindAddc{"ADDC", CPU68_SIZED(op_addc)};
+const cpu68_Binding cpu68_BindSub{"SUB", CPU68_SIZED(op_sub)};
+const cpu68_Binding cpu68_BindSubc{"SUBC", CPU68_SIZED(op_subc)};
+const cpu68_Binding cpu68_BindCmp{"CMP", CPU68_SIZED(op_cmp)};
+const cpu68_Binding cpu68_BindNeg{"NEG", CPU68_SIZED(op_neg)};

@@ -35,9 +35,7 @@ void op_bittst() {
 
 }  // namespace
 
-void cpu68_InstallBit(cpu68_Handler* table) {
-  table[0x07] = op_bit<Op::Change>;
-  table[0x47] = op_bit<Op::Clear>;
-  table[0x87] = op_bit<Op::Set>;
-  table[0xC7] = op_bittst;
-}
+const cpu68_Binding cpu68_BindBitchg{"BITCHG", {op_bit<Op::Change>}};
+const cpu68_Binding cpu68_BindBitclr{"BITCLR", {nullptr, op_bit<Op::Clear>}};
+const cpu68_Binding cpu68_BindBitset{"BITSET", {nullptr, nullptr, op_bit<Op::Set>}};
+const cpu68_Binding cpu68_BindBittst{"BITTST", {nullptr, nullptr, nullptr, op_bittst}};

@@ -103,12 +103,7 @@ void op_set() {
 
 }  // namespace
 
-void cpu68_InstallBranch(cpu68_Handler* table) {
-  table[0x06] = branch_handler<1>;
-  table[0x46] = branch_handler<2>;
-  table[0x86] = branch_handler<4>;
-  table[0x0A] = decrement_branch_handler<1>;
-  table[0x4A] = decrement_branch_handler<2>;
-  table[0x8A] = decrement_branch_handler<4>;
-  table[0x0F] = op_set;
-}
+const cpu68_Binding cpu68_BindBranch{"Bcc", {branch_handler<1>, branch_handler<2>, branch_handler<4>, nullptr}};
+const cpu68_Binding cpu68_BindDecrementBranch{
+    "DBcc", {decrement_branch_handler<1>, decrement_branch_handler<2>, decrement_branch_handler<4>, nullptr}};
+const cpu68_Binding cpu68_BindSet{"SETcc", {op_set}};

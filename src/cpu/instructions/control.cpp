@@ -13,7 +13,5 @@ void op_extended() { cpu68_HandlerTable[0][256 + operand_byte()](); }
 
 }  // namespace
 
-void cpu68_InstallControl(cpu68_Handler* table) {
-  table[0x00] = op_nop;
-  table[0x01] = op_extended;
-}
+const cpu68_Binding cpu68_BindNop{"NOP", {op_nop}};
+const cpu68_Binding cpu68_BindExtended{"", {op_extended}};

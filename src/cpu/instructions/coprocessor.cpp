@@ -10,4 +10,4 @@ void op_cop() {
 
 }  // namespace
 
-void cpu68_InstallCoprocessor(cpu68_Handler* table) { table[0x101] = op_cop; }
+const cpu68_Binding cpu68_BindCop{"COP", {op_cop}};

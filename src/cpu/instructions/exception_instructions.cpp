@@ -51,9 +51,7 @@ void op_rte() {
 
 }  // namespace
 
-void cpu68_InstallExceptionInstructions(cpu68_Handler* table) {
-  table[0x100] = op_trap;
-  table[0x102] = op_stop;
-  table[0x104] = op_reset;
-  table[0x108] = op_rte;
-}
+const cpu68_Binding cpu68_BindTrap{"TRAP", {op_trap}};
+const cpu68_Binding cpu68_BindStop{"STOP", {op_stop}};
+const cpu68_Binding cpu68_BindReset{"RESET", {op_reset}};
+const cpu68_Binding cpu68_BindRte{"RTE", {op_rte}};

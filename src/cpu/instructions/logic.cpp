@@ -28,8 +28,6 @@ void op_eor() { binary_handler<Size, Logic<Kind::Eor>>(); }
 
 }  // namespace
 
-void cpu68_InstallLogic(cpu68_Handler* table) {
-  CPU68_FOUR_SIZES(table, 4, op_and);
-  CPU68_FOUR_SIZES(table, 25, op_or);
-  CPU68_FOUR_SIZES(table, 13, op_eor);
-}
+const cpu68_Binding cpu68_BindAnd{"AND", CPU68_SIZED(op_and)};
+const cpu68_Binding cpu68_BindOr{"OR", CPU68_SIZED(op_or)};
+const cpu68_Binding cpu68_BindEor{"EOR", CPU68_SIZED(op_eor)};

@@ -1,5 +1,96 @@
-// MMUSET, MMUGET, MMUBITS, MMUALLOC and MMUINFO: not executed yet. Their numbers keep the Illegal
-// Instruction routine until this install routine puts handlers in the table.
-#include "cpu/handlers.h"
+// MMUSET, MMUGET, MMUBITS, MMUALLOC and MMUINFO: the guest's front ends of
+// the memory manager. Supervisor mode only; a failed check is an MMU
+// Exception. Every operand is read before the page table changes, so the
+// instruction's own bytes are translated under one table.
+#include <string>
 
-void cpu68_InstallMemoryManager(cpu68_Handler*) {}
+#include "cpu/handlers.h"
+#include "utilities/log.h"
+
+using namespace cpu68;
+
+namespace {
+
+constexpr int64_t kTableEntries = 0x1000000;
+
+bool valid_page(int64_t page) { return page >= 0 && page < kTableEntries; }
+
+void op_mmuset() {
+  bool sup = supervisor();
+  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
+  cpu68_EA entry = decode_first_extended(SIZE_L, ACCESS_SOURCE, sup);
+  cpu68_EA page = decode_next<SIZE_L, ACCESS_ADDRESS>(sup);
+  if (int64_t e = first_error(entry, page)) return raise(e);
+  if (!valid_page(page.Location)) return raise(CPU68_MMU_EXCEPTION);
+  mmu_PageTable[page.Location] = static_cast<uint32_t>(entry.Value);
+}
+
+void op_mmuget() {
+  bool sup = supervisor();
+  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
+  cpu68_EA page = decode_first_extended(SIZE_L, ACCESS_ADDRESS, sup);
+  cpu68_EA dst = decode_next<SIZE_L, ACCESS_DESTINATION>(sup);
+  if (int64_t e = first_error(page, dst)) return raise(e);
+  if (!valid_page(page.Location)) return raise(CPU68_MMU_EXCEPTION);
+  raise(write_nz<SIZE_L>(mmu_PageTable[page.Location], dst.Location, sup));
+}
+
+void op_mmubits() {
+  bool sup = supervisor();
+  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
+  cpu68_EA bits = decode_first_extended(SIZE_B, ACCESS_SOURCE, sup);
+  if (bits.Error != 0) return raise(bits.Error);
+  const int64_t n = static_cast<int64_t>(bits.Value & 0xFF);
+  if (n < 8 || n > 32 || !mmu_Init(6, n)) return raise(CPU68_MMU_EXCEPTION);
+}
+
+// The whole mapping must lie inside the virtual space of the current page
+// size; a fixed upper bound on the start would suit one page size only.
+bool mapping_fits(int64_t start, uint64_t size) {
+  if (start < 0x10000 || start > mmu_topVM) return false;
+  return size == 0 || size - 1 <= static_cast<uint64_t>(mmu_topVM - start);
+}
+
+void op_mmualloc() {
+  bool sup = supervisor();
+  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
+  cpu68_EA region = decode_first_extended(SIZE_B, ACCESS_SOURCE, sup);
+  cpu68_EA size = decode_next<SIZE_L, ACCESS_SOURCE>(sup);
+  cpu68_EA start = decode_next<SIZE_X, ACCESS_ADDRESS>(sup);
+  if (int64_t e = first_error(region, size, start)) return raise(e);
+  const uint64_t bytes = size.Value & 0xFFFFFFFF;
+  if (!mapping_fits(start.Location, bytes) ||
+      !mmu_AllocateHardware(static_cast<int64_t>(region.Value & 0xFF), static_cast<int64_t>(bytes), start.Location))
+    return raise(CPU68_MMU_EXCEPTION);
+}
+
+void op_mmuinfo() {
+  bool sup = supervisor();
+  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
+  cpu68_EA index = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
+  cpu68_EA dst = decode_next<SIZE_X, ACCESS_DESTINATION>(sup);
+  const int64_t error = first_error(index, dst);
+  logline("cpu68_CMD00_114", "Source = " + std::to_string(static_cast<int64_t>(index.Value)) +
+                                 ", DestinationAddr = " + std::to_string(dst.Location) +
+                                 ", error = " + std::to_string(error));
+  if (error != 0) return raise(error);
+  int64_t value;
+  switch (index.Value) {
+    case 0: value = mmu_PageBits; break;
+    case 1: value = 0; break;
+    case 2: value = mmu_TMemoryStart; break;
+    case 3: value = mmu_RomStart; break;
+    case 4: value = mmu_MmuStart; break;
+    case 5: value = mmu_IoStart; break;
+    default: return raise(CPU68_MMU_EXCEPTION);
+  }
+  raise(write_nz<SIZE_X>(static_cast<uint64_t>(value), dst.Location, sup));
+}
+
+}  // namespace
+
+const cpu68_Binding cpu68_BindMmuset{"MMUSET", {op_mmuset}};
+const cpu68_Binding cpu68_BindMmuget{"MMUGET", {op_mmuget}};
+const cpu68_Binding cpu68_BindMmubits{"MMUBITS", {op_mmubits}};
+const cpu68_Binding cpu68_BindMmualloc{"MMUALLOC", {op_mmualloc}};
+const cpu68_Binding cpu68_BindMmuinfo{"MMUINFO", {op_mmuinfo}};

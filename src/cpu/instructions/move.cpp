@@ -131,19 +131,14 @@ void op_tas() {
 
 }  // namespace
 
-void cpu68_InstallMove(cpu68_Handler* table) {
-  CPU68_FOUR_SIZES(table, 19, op_move);
-  CPU68_FOUR_SIZES(table, 8, op_clr);
-  CPU68_FOUR_SIZES(table, 31, op_tst);
-  CPU68_FOUR_SIZES(table, 14, op_exg);
-  CPU68_FOUR_SIZES(table, 30, op_swap);
-  table[0x81] = op_bswap<SIZE_L>;
-  table[0xC1] = op_bswap<SIZE_X>;
-  table[0x4F] = op_extend<SIZE_B, SIZE_W>;
-  table[0x8F] = op_extend<SIZE_B, SIZE_L>;
-  table[0xCF] = op_extend<SIZE_B, SIZE_X>;
-  table[0x91] = op_extend<SIZE_W, SIZE_L>;
-  table[0xD1] = op_extend<SIZE_W, SIZE_X>;
-  table[0x51] = op_extend<SIZE_L, SIZE_X>;
-  table[0x11] = op_tas;
-}
+const cpu68_Binding cpu68_BindMove{"MOVE", CPU68_SIZED(op_move)};
+const cpu68_Binding cpu68_BindClr{"CLR", CPU68_SIZED(op_clr)};
+const cpu68_Binding cpu68_BindTst{"TST", CPU68_SIZED(op_tst)};
+const cpu68_Binding cpu68_BindExg{"EXG", CPU68_SIZED(op_exg)};
+const cpu68_Binding cpu68_BindSwap{"SWAP", CPU68_SIZED(op_swap)};
+const cpu68_Binding cpu68_BindBswap{"BSWAP", {nullptr, nullptr, op_bswap<SIZE_L>, op_bswap<SIZE_X>}};
+const cpu68_Binding cpu68_BindExtb{
+    "EXTB", {nullptr, op_extend<SIZE_B, SIZE_W>, op_extend<SIZE_B, SIZE_L>, op_extend<SIZE_B, SIZE_X>}};
+const cpu68_Binding cpu68_BindExtw{"EXTW", {nullptr, nullptr, op_extend<SIZE_W, SIZE_L>, op_extend<SIZE_W, SIZE_X>}};
+const cpu68_Binding cpu68_BindExtl{"EXTL", {nullptr, op_extend<SIZE_L, SIZE_X>}};
+const cpu68_Binding cpu68_BindTas{"TAS", {op_tas}};

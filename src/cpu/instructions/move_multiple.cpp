@@ -71,7 +71,5 @@ void op_movem_load() {
 
 }  // namespace
 
-void cpu68_InstallMoveMultiple(cpu68_Handler* table) {
-  CPU68_FOUR_SIZES(table, 20, op_movem_store);
-  CPU68_FOUR_SIZES(table, 21, op_movem_load);
-}
+const cpu68_Binding cpu68_BindMovemStore{"MOVEM", CPU68_SIZED(op_movem_store)};
+const cpu68_Binding cpu68_BindMovemLoad{"MOVEM", CPU68_SIZED(op_movem_load)};

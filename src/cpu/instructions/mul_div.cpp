@@ -129,9 +129,7 @@ void op_divu() { op_divide<Size, false>(); }
 
 }  // namespace
 
-void cpu68_InstallMulDiv(cpu68_Handler* table) {
-  CPU68_FOUR_SIZES(table, 22, op_muls);
-  CPU68_FOUR_SIZES(table, 23, op_mulu);
-  CPU68_FOUR_SIZES(table, 11, op_divs);
-  CPU68_FOUR_SIZES(table, 12, op_divu);
-}
+const cpu68_Binding cpu68_BindMuls{"MULS", CPU68_SIZED(op_muls)};
+const cpu68_Binding cpu68_BindMulu{"MULU", CPU68_SIZED(op_mulu)};
+const cpu68_Binding cpu68_BindDivs{"DIVS", CPU68_SIZED(op_divs)};
+const cpu68_Binding cpu68_BindDivu{"DIVU", CPU68_SIZED(op_divu)};

@@ -81,11 +81,9 @@ void op_suspend() {
 
 }  // namespace
 
-void cpu68_InstallMultiCore(cpu68_Handler* table) {
-  table[0x160] = op_corerun;
-  table[0x161] = op_core_control<cpu68_CORESTOP>;
-  table[0x162] = op_core_control<cpu68_CORECONT>;
-  table[0x163] = op_corenum;
-  table[0x164] = op_coresr;
-  table[0x128] = op_suspend;
-}
+const cpu68_Binding cpu68_BindCorerun{"CORERUN", {op_corerun}};
+const cpu68_Binding cpu68_BindCorestop{"CORESTOP", {op_core_control<cpu68_CORESTOP>}};
+const cpu68_Binding cpu68_BindCorecont{"CORECONT", {op_core_control<cpu68_CORECONT>}};
+const cpu68_Binding cpu68_BindCorenum{"CORENUM", {op_corenum}};
+const cpu68_Binding cpu68_BindCoresr{"CORESR", {op_coresr}};
+const cpu68_Binding cpu68_BindSuspend{"SUSPEND", {op_suspend}};

@@ -105,10 +105,8 @@ void op_rorc() { op_shift<Size, Op::Rorc>(); }
 
 }  // namespace
 
-void cpu68_InstallShift(cpu68_Handler* table) {
-  CPU68_FOUR_SIZES(table, 5, op_asl);
-  CPU68_FOUR_SIZES(table, 16, op_asr);
-  CPU68_FOUR_SIZES(table, 18, op_lsr);
-  CPU68_FOUR_SIZES(table, 26, op_rolc);
-  CPU68_FOUR_SIZES(table, 27, op_rorc);
-}
+const cpu68_Binding cpu68_BindAsl{"ASL", CPU68_SIZED(op_asl)};
+const cpu68_Binding cpu68_BindAsr{"ASR", CPU68_SIZED(op_asr)};
+const cpu68_Binding cpu68_BindLsr{"LSR", CPU68_SIZED(op_lsr)};
+const cpu68_Binding cpu68_BindRolc{"ROLC", CPU68_SIZED(op_rolc)};
+const cpu68_Binding cpu68_BindRorc{"RORC", CPU68_SIZED(op_rorc)};

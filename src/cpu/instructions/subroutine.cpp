@@ -115,13 +115,11 @@ void op_unlink() {
 
 }  // namespace
 
-void cpu68_InstallSubroutine(cpu68_Handler* table) {
-  table[0xC0] = op_jmp;
-  table[0x80] = op_jsr;
-  table[0x40] = op_lea;
-  table[0x105] = op_link;
-  table[0x106] = op_unlink;
-  table[0x107] = op_rts;
-  table[0x109] = op_rtd;
-  table[0x10A] = op_rtr;
-}
+const cpu68_Binding cpu68_BindJmp{"JMP", {nullptr, nullptr, nullptr, op_jmp}};
+const cpu68_Binding cpu68_BindJsr{"JSR", {nullptr, nullptr, op_jsr}};
+const cpu68_Binding cpu68_BindLea{"LEA", {nullptr, op_lea}};
+const cpu68_Binding cpu68_BindLink{"LINK", {op_link}};
+const cpu68_Binding cpu68_BindUnlink{"UNLINK", {op_unlink}};
+const cpu68_Binding cpu68_BindRts{"RTS", {op_rts}};
+const cpu68_Binding cpu68_BindRtd{"RTD", {op_rtd}};
+const cpu68_Binding cpu68_BindRtr{"RTR", {op_rtr}};

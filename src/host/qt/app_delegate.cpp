@@ -4,16 +4,9 @@
 #include <QGuiApplication>
 
 #include "host/qt/qt_host.h"
-#include "startup/shell/document.h"
-#include "startup/shell/menu_actions.h"
-#include "startup/shell/menus.h"
+#include "host/inbound.h"
 #include "utilities/log.h"
-#include "utilities/qvtools.h"
 #include "utilities/threads.h"
-
-namespace {
-constexpr std::size_t program_stacksize = 0x40000000;  // deep recursion in guest programs is the program's own
-}
 
 AppDelegate::AppDelegate(QtHost& host, void (*program)()) : host_(host), program_(program) {
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -27,13 +20,7 @@ void AppDelegate::applicationWillFinishLaunching() {
 
 void AppDelegate::applicationDidFinishLaunching(const QStringList& documents) {
   logline("applicationDidFinishLaunching", "Start.");
-  initqvtools();
-  // The menu-action table and the menus exist before the program can ask for them.
-  t_InitMenuActions();
-  t_SetupMenus();
-  logline("Program", "Start.");
-  if (program_) startprocess(program_, program_stacksize);
-  else logline("applicationDidFinishLaunching", "No main program.");
+  if (!startup_Launch(program_)) logline("applicationDidFinishLaunching", "No main program.");
   logline("applicationDidFinishLaunching", "End.");
   launched_.store(true, std::memory_order_relaxed);
   for (const QString& path : documents) Document::ReadFromURL(QUrl::fromLocalFile(path));

@@ -8,12 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "host/inbound.h"
 #include "host/qt/app_delegate.h"
 #include "host/qt/qt_host.h"
-#include "host/standard_output.h"
-#include "printer/printer.h"
-#include "terminal/output.h"
-#include "terminal/window.h"
 
 namespace {
 
@@ -24,7 +21,7 @@ void snapshot(QtHost& host) {
   if (!folder || !*folder) return;
   QDir().mkpath(QString::fromUtf8(folder));
   std::string base = std::string(folder) + "/";
-  if (t_TerminalReady.load() && t_Windows[0].Initialized) std::ofstream(base + "screen.txt") << t_GetScreen(0, "\n");
+  if (t_WindowInitialized(0)) std::ofstream(base + "screen.txt") << t_GetScreen(0, "\n");
   if (auto* window = host.Guest(0); window && window->isVisible())
     window->grab().save(QString::fromStdString(base + "window0.png"));
 }
@@ -48,14 +45,8 @@ int qt_RunDesktop(int argc, char** argv, const qt_DesktopOptions& options) {
   if (!options.ResourceFolder.empty()) host.SetResourceFolder(options.ResourceFolder);
   if (!options.ApplicationPath.empty()) host.SetApplicationPath(options.ApplicationPath);
   host_Install(&host);
-  p_InstallTextWindows(&host);
-  // The guest's standard output: ours, and the system console window.
-  host_SetStandardOutput([](std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-    p_ConsoleWrite(text);
-  });
-  shell_InstallHost(&host);
+  host_InstallTextWindows(&host);
+  host_InstallShellHost(&host);
 
   AppDelegate delegate(host, options.Program);
   delegate.applicationWillFinishLaunching();
@@ -65,7 +56,6 @@ int qt_RunDesktop(int argc, char** argv, const qt_DesktopOptions& options) {
   QObject::connect(&application, &QApplication::aboutToQuit, [&] {
     snapshot(host);
     delegate.applicationWillTerminate();
-    p_WritePrinterFile();
   });
   int code = QApplication::exec();
   // The program thread and the update loops never end by themselves: leave

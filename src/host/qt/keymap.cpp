@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "terminal/window.h"
+#include "host/inbound.h"
 
 namespace {
 

@@ -5,14 +5,13 @@
 #include <QKeySequence>
 #include <QMenu>
 
-#include "startup/shell/menu_actions.h"
-#include "startup/shell/menus.h"
+#include "host/inbound.h"
 
 namespace {
 
 // Key equivalents with letters use Ctrl+Shift: Ctrl with a letter alone is a
 // control character the guest receives.
-QKeySequence shortcut_of(const t_MenuItem& item) {
+QKeySequence shortcut_of(const shell_MenuItem& item) {
   if (item.KeyChar.empty()) return {};
   QString key = QString::fromStdString(item.KeyChar).toUpper();
   bool letter = key.size() == 1 && key[0] >= QChar('A') && key[0] <= QChar('Z');
@@ -26,9 +25,9 @@ void qt_FillMenuBar(QMenuBar* bar) {
   // the slot of one of their own items.
   for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
   bar->clear();
-  for (const t_Menu& menu : t_Menus()) {
+  for (const shell_Menu& menu : shell_Menus()) {
     QMenu* qmenu = bar->addMenu(QString::fromStdString(menu.Title));
-    for (const t_MenuItem& item : menu.Items) {
+    for (const shell_MenuItem& item : menu.Items) {
       if (item.Title.empty()) {
         qmenu->addSeparator();
         continue;
@@ -41,7 +40,7 @@ void qt_FillMenuBar(QMenuBar* bar) {
         QObject::connect(action, &QAction::triggered, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         continue;
       }
-      t_MenuSender sender{true, menu.Title, item.Title, item.KeyChar, item.KeyMods, item.Tag};
+      shell_MenuSender sender{true, menu.Title, item.Title, item.KeyChar, item.KeyMods, item.Tag};
       QObject::connect(action, &QAction::triggered, action, [sender] { t_MenuEventHandler(sender); });
     }
   }

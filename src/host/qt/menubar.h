@@ -4,5 +4,5 @@
 
 #include <QMenuBar>
 
-// Fills (or refills) a menu bar from t_Menus(). "Beenden" quits the application.
+// Fills (or refills) a menu bar from shell_Menus(). "Beenden" quits the application.
 void qt_FillMenuBar(QMenuBar* bar);

@@ -15,7 +15,7 @@
 
 #include "host/qt/beep.h"
 #include "host/qt/menubar.h"
-#include "terminal/image.h"
+#include "host/inbound.h"
 #include "utilities/log.h"
 
 #ifndef QV64_BUILD_RESOURCES

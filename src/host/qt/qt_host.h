@@ -11,10 +11,10 @@
 #include "host/host.h"
 #include "host/qt/text_window.h"
 #include "host/qt/views.h"
-#include "printer/text_windows.h"
-#include "startup/shell/shell_host.h"
+#include "host/shell_host.h"
+#include "host/text_windows.h"
 
-class QtHost final : public Host, public p_TextWindows, public shell_Host {
+class QtHost final : public Host, public host_TextWindows, public host_ShellHost {
  public:
   QtHost();
   ~QtHost() override;
@@ -43,14 +43,14 @@ class QtHost final : public Host, public p_TextWindows, public shell_Host {
   std::string ResourceFolder() override { return resources_; }
   std::string ApplicationPath() override { return application_; }
 
-  // p_TextWindows
+  // host_TextWindows
   bool HasTextView(int window) override;
   std::string ViewText(int window) override;
   void SetViewText(int window, std::string_view text) override;
   bool SetRulerText(int window, std::string_view text) override;
   void PlainTextSettings(int window) override;
 
-  // shell_Host
+  // host_ShellHost
   int FrontWindow() override;
   bool CopyPicture(int window) override;
   std::vector<std::string> OpenPanel(const std::string& title, const std::string& message, const std::string& types,

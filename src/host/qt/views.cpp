@@ -11,27 +11,9 @@
 #include <QResizeEvent>
 #include <algorithm>
 
+#include "host/inbound.h"
 #include "host/qt/keymap.h"
-#include "startup/shell/document.h"
-#include "terminal/host_windows.h"
-#include "terminal/keys.h"
-#include "terminal/window.h"
 #include "utilities/log.h"
-
-namespace {
-
-// Margins and picture size of a guest window; zero before it is initialised.
-struct Geometry {
-  double BorderWidth = 0, BorderHeight = 0, Width = 0, Height = 0;
-};
-
-Geometry geometry_of(int n) {
-  if (n < 0 || n > 7 || !t_TerminalReady.load(std::memory_order_relaxed) || !t_Windows[n].Initialized) return {};
-  const t_Window& w = t_Windows[n];
-  return {double(w.BorderWidth), double(w.BorderHeight), double(w.Width.load()), double(w.Height.load())};
-}
-
-}  // namespace
 
 GuestView::GuestView(int number, QWidget* parent) : QWidget(parent), number_(number) {
   setFocusPolicy(Qt::StrongFocus);
@@ -45,7 +27,7 @@ void GuestView::SetBorderColor(QColor color) {
 }
 
 QRect GuestView::PictureRect() const {
-  auto g = geometry_of(number_);
+  auto g = t_WindowGeometry(number_);
   double natural_w = g.Width + 2 * g.BorderWidth, natural_h = g.Height + 2 * g.BorderHeight;
   if (natural_w <= 0 || natural_h <= 0) return rect();
   // Margins scale with the picture when the user resizes the window.
@@ -54,7 +36,7 @@ QRect GuestView::PictureRect() const {
 }
 
 QPointF GuestView::WindowLocation(QPointF local) const {
-  auto g = geometry_of(number_);
+  auto g = t_WindowGeometry(number_);
   double natural_w = g.Width + 2 * g.BorderWidth, natural_h = g.Height + 2 * g.BorderHeight;
   if (natural_w <= 0 || natural_h <= 0 || width() <= 0 || height() <= 0) return {local.x(), height() - local.y()};
   return {local.x() * natural_w / width(), natural_h - local.y() * natural_h / height()};
@@ -63,7 +45,7 @@ QPointF GuestView::WindowLocation(QPointF local) const {
 void GuestView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), border_);
-  if (!t_TerminalReady.load(std::memory_order_relaxed)) return;
+  if (!t_TerminalStarted()) return;
   // A window that gives no picture (hidden, not initialised) keeps showing the last one.
   if (t_PresentWindow(uint8_t(number_), image_)) has_picture_ = true;
   if (!has_picture_ || image_.Width <= 0 || image_.Height <= 0) return;

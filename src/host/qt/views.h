@@ -8,7 +8,7 @@
 #include <QMenuBar>
 #include <QWidget>
 
-#include "terminal/image.h"
+#include "host/inbound.h"
 
 class GuestView : public QWidget {
  public:

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "host/inbound.h"
+
 // The error code of every refused document operation (the host's OS-status domain).
 inline constexpr int64_t shell_DocumentError = -4;
 
-// Reading by path: queues the file event and starts the file hook; 0 on
-// success, shell_DocumentError for an empty path (nothing queued).
-int64_t shell_DocumentReadFromPath(std::string_view path);
+// Reading by path is what hosts call: shell_DocumentReadFromPath, host/inbound.h.
 // Saving and reading from data are refused (logged, shell_DocumentError).
 int64_t shell_DocumentData(std::string_view type);
 int64_t shell_DocumentReadFromData(std::string_view type, int64_t length);

@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "host/host.h"
+#include "host/shell_host.h"
+#include "host/text_windows.h"
 #include "printer/printer.h"
-#include "printer/text_windows.h"
 #include "startup/shell/panels.h"
-#include "startup/shell/shell_host.h"
 #include "terminal/events.h"
 #include "terminal/fonts.h"
 #include "terminal/host_windows.h"
@@ -36,16 +36,16 @@ void show_guest_window(int n) {
 }
 
 void copy_picture() {
-  int front = shell_host().FrontWindow();
-  if (front < 0 || front > 7 || !shell_host().CopyPicture(front)) beep();
+  int front = host_Shell().FrontWindow();
+  if (front < 0 || front > 7 || !host_Shell().CopyPicture(front)) beep();
 }
 
 void copy_text() {
-  int front = shell_host().FrontWindow();
+  int front = host_Shell().FrontWindow();
   if (front >= 0 && front <= 7) {
     host().SetPasteboardText(t_ConvertToHost(t_GetScreen(uint8_t(front), "\r")));
-  } else if ((front == p_PrinterWindow || front == p_ConsoleWindow) &&
-             p_TextWindowsInstalled()->HasTextView(front)) {
+  } else if ((front == host_PrinterWindow || front == host_ConsoleWindow) &&
+             host_TextWindowsInstalled()->HasTextView(front)) {
     host().SetPasteboardText(p_ViewText(front));
   } else {
     beep();
@@ -61,7 +61,7 @@ void cleared(bool done, const char* window) {
 }
 
 void window_action() {
-  int front = shell_host().FrontWindow();
+  int front = host_Shell().FrontWindow();
   if (front < 0 || front > 7) {
     beep();
     return;
@@ -84,15 +84,15 @@ void set_visible(int window, bool visible) {
 
 int64_t shell_Milliseconds() { return t_AbsoluteMilliseconds(); }
 
-std::vector<t_MenuAction>& t_MenuActions() { return actions; }
+std::vector<t_MenuAction>& shell_MenuActions() { return actions; }
 
-void t_InitMenuActions() {
+void shell_InitMenuActions() {
   actions.clear();
   for (int64_t tag = 200; tag <= 231; ++tag) actions.push_back({tag, tag, {}, {}, {}, {}, {}});
   for (int64_t tag = 110; tag <= 114; ++tag) actions.push_back({tag, tag, {}, {}, {}, {}, {}});
 }
 
-bool t_GetMenuAction(int64_t tag, t_MenuAction& entry) {
+bool shell_GetMenuAction(int64_t tag, t_MenuAction& entry) {
   bool found = false;
   host_OnMain([&] {
     for (const auto& a : actions)
@@ -105,7 +105,7 @@ bool t_GetMenuAction(int64_t tag, t_MenuAction& entry) {
   return found;
 }
 
-bool t_SetMenuAction(const t_MenuAction& entry) {
+bool shell_SetMenuAction(const t_MenuAction& entry) {
   bool found = false;
   host_OnMain([&] {
     for (auto& a : actions)
@@ -118,7 +118,7 @@ bool t_SetMenuAction(const t_MenuAction& entry) {
   return found;
 }
 
-bool t_DoMenuAction(t_MenuAction& entry) {
+bool shell_DoMenuAction(t_MenuAction& entry) {
   auto action = entry.Action;
   switch (action) {
     case 100:
@@ -139,7 +139,7 @@ bool t_DoMenuAction(t_MenuAction& entry) {
       for (int n = 0; n <= 12; ++n) t_WindowVisible(uint8_t(n), false);
       return true;
     case 201: {
-      int front = shell_host().FrontWindow();
+      int front = host_Shell().FrontWindow();
       if (front >= 0) t_WindowVisible(uint8_t(front), false);
       return true;
     }
@@ -160,7 +160,7 @@ bool t_DoMenuAction(t_MenuAction& entry) {
   return false;
 }
 
-void t_MenuEventHandler(const t_MenuSender& item) {
+void t_MenuEventHandler(const shell_MenuSender& item) {
   t_MenuEvent event;
   event.Kind = item.HasMenu ? 3 : 0;
   event.MenuTitle = item.MenuTitle;
@@ -179,7 +179,7 @@ void t_MenuEventHandler(const t_MenuSender& item) {
         entry = &a;
         break;
       }
-  if (entry) t_DoMenuAction(*entry);
+  if (entry) shell_DoMenuAction(*entry);
   t_QueueMenuEvent(event);
   if (!entry) t_CallMenuHookAsync();
 }
@@ -201,10 +201,12 @@ void shell_CallTerminationHook() {
     hook = termination_hook;
   }
   if (hook) hook();
+  // The desktop ends without returning to start-up: the printer file is final now.
+  p_WritePrinterFile();
 }
 
 void shell_ResetMenuActions() {
-  t_InitMenuActions();
+  shell_InitMenuActions();
   std::lock_guard guard(hook_lock);
   window_hook = nullptr;
   termination_hook = nullptr;

@@ -7,39 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "host/inbound.h"
+
 struct t_MenuAction {
   int64_t Tag = 0;
   int64_t Action = 0;
   std::string Title, Note, FileName, FileTypes, FilePath;
 };
 
-// The item that was chosen, as the desktop reports it.
-struct t_MenuSender {
-  bool HasMenu = false;
-  std::string MenuTitle, ItemTitle, KeyChar;
-  uint64_t KeyMods = 0;
-  int64_t Tag = 0;  // 0: the item has no tag
-};
-
 // Tags and actions 200..231, then 110..114 (main thread; panel actions write
 // their entries back).
-std::vector<t_MenuAction>& t_MenuActions();
-void t_InitMenuActions();
+std::vector<t_MenuAction>& shell_MenuActions();
+void shell_InitMenuActions();
 
 // A copy of the first entry with the tag, and replacing it; for the program,
 // whose thread must not touch the table while the main thread uses it.
-bool t_GetMenuAction(int64_t tag, t_MenuAction& entry);
-bool t_SetMenuAction(const t_MenuAction& entry);
+bool shell_GetMenuAction(int64_t tag, t_MenuAction& entry);
+bool shell_SetMenuAction(const t_MenuAction& entry);
 
-void t_MenuEventHandler(const t_MenuSender& item);
 // Carries out one action; false when the action is not one the host knows.
-bool t_DoMenuAction(t_MenuAction& entry);
+bool shell_DoMenuAction(t_MenuAction& entry);
 
 // The program's hooks: the window action (beeps until replaced) and the
 // termination hook (nothing until replaced).
 void shell_SetWindowHook(std::function<void()> hook);
 void shell_SetTerminationHook(std::function<void()> hook);
-void shell_CallTerminationHook();
 
 // Milliseconds of the host's absolute time.
 int64_t shell_Milliseconds();

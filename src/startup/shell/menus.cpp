@@ -1,38 +1,38 @@
 #include "startup/shell/menus.h"
 
 #include "host/host.h"
-#include "startup/shell/shell_host.h"
+#include "host/shell_host.h"
 #include "utilities/log.h"
 
 namespace {
 
 constexpr int64_t last_position = 65535;
 
-t_MenuItem item(std::string title, int64_t tag = 0, std::string key = {}, uint64_t mods = shell_KeyCommand) {
+shell_MenuItem item(std::string title, int64_t tag = 0, std::string key = {}, uint64_t mods = shell_KeyCommand) {
   return {std::move(title), tag, key, key.empty() ? 0 : mods};
 }
-t_MenuItem separator() { return {}; }
+shell_MenuItem separator() { return {}; }
 
-std::vector<t_Menu>& menus() {
-  static std::vector<t_Menu> bar = shell_DefaultMenus();
+std::vector<shell_Menu>& menus() {
+  static std::vector<shell_Menu> bar = shell_DefaultMenus();
   return bar;
 }
 
-t_Menu* find_menu(std::string_view title) {
+shell_Menu* find_menu(std::string_view title) {
   for (auto& m : menus())
     if (m.Title == title) return &m;
   return nullptr;
 }
 
 // Position 65535 names the last item; anything else must be inside the menu.
-bool resolve(const t_Menu& menu, int64_t& position) {
+bool resolve(const shell_Menu& menu, int64_t& position) {
   if (position == last_position) position = int64_t(menu.Items.size()) - 1;
   return position >= 0 && position < int64_t(menu.Items.size());
 }
 
 // The menu of an item operation, or null (and the reason logged for the
 // routine) when the menu or the position does not exist.
-t_Menu* menu_with(const char* routine, std::string_view menu, int64_t& position) {
+shell_Menu* menu_with(const char* routine, std::string_view menu, int64_t& position) {
   auto* m = find_menu(menu);
   if (!m) {
     logline(routine, "Menu not found.");
@@ -52,10 +52,10 @@ void remove_titled(std::string_view menu, std::string_view title) {
 
 }  // namespace
 
-std::vector<t_Menu> shell_DefaultMenus() {
+std::vector<shell_Menu> shell_DefaultMenus() {
   // Tags are those of the menu-action table; items without a tag reach the
   // program's menu handler by their titles.
-  std::vector<t_Menu> bar;
+  std::vector<shell_Menu> bar;
   bar.push_back({"Ablage",
                  {item("Befehlsliste drucken"), item("Statistik drucken"), separator(),
                   item("Drucker löschen", 112), item("Konsole löschen", 114), separator(),
@@ -66,7 +66,7 @@ std::vector<t_Menu> shell_DefaultMenus() {
   bar.push_back({"Ausführung",
                  {item("Stop", 0, "."), item("Reset", 0, "r"), separator(), item("IRQ"), item("NMI"), separator(),
                   item("Statistik löschen")}});
-  t_Menu window{"Fenster", {}};
+  shell_Menu window{"Fenster", {}};
   window.Items = {item("Alle Fenster ausblenden", 200), item("Fenster ausblenden", 201, "w"), separator()};
   for (int n = 0; n < 8; ++n) {
     window.Items.push_back(item("Fenster " + std::to_string(n) + " zeigen", 213 + 2 * n));
@@ -86,7 +86,7 @@ std::vector<t_Menu> shell_DefaultMenus() {
   return bar;
 }
 
-std::vector<t_Menu>& t_Menus() { return menus(); }
+std::vector<shell_Menu>& shell_Menus() { return menus(); }
 
 // The menus belong to the main thread; the program asks from its own.
 int64_t t_MenuItemIndex(std::string_view menu, std::string_view title) {
@@ -112,7 +112,7 @@ void t_MenuItemDelete(std::string_view menu, int64_t position) {
     auto* m = menu_with("t_MenuItemDelete", menu, position);
     if (!m) return;
     m->Items.erase(m->Items.begin() + position);
-    shell_host().MenusChanged();
+    host_Shell().MenusChanged();
   });
 }
 
@@ -126,7 +126,7 @@ std::string t_MenuItemTitle(std::string_view menu, int64_t position) {
   return title;
 }
 
-void t_SetupMenus() {
+void shell_SetupMenus() {
   // Only menus that exist are touched, so asking for the English ones does not
   // log a missing menu on every start.
   const char* edit_menus[] = {"Bearbeiten", "Edit"};

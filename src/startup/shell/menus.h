@@ -7,26 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "host/inbound.h"
+
 // Modifier masks of key equivalents, in the host's modifier-flag bits.
 inline constexpr uint64_t shell_KeyShift = uint64_t{1} << 17;
 inline constexpr uint64_t shell_KeyCommand = uint64_t{1} << 20;
 
-struct t_MenuItem {
-  std::string Title = {};  // "" is a separator
-  int64_t Tag = 0;         // 0: no tag
-  std::string KeyChar = {};
-  uint64_t KeyMods = 0;
-};
-
-struct t_Menu {
-  std::string Title = {};
-  std::vector<t_MenuItem> Items = {};
-};
-
-// The menu bar, read and changed on the main thread only (the routines below
-// hand their work there). Starts as shell_DefaultMenus().
-std::vector<t_Menu>& t_Menus();
-std::vector<t_Menu> shell_DefaultMenus();
+// shell_Menus(), the menu bar (host/inbound.h), starts as these; the routines
+// below hand their work to the main thread.
+std::vector<shell_Menu> shell_DefaultMenus();
 
 // Index of the first item titled item in the menu titled menu; -1 when there is
 // none, -2 (and a log line) when the menu does not exist.
@@ -37,7 +26,7 @@ void t_MenuItemDelete(std::string_view menu, int64_t position);
 std::string t_MenuItemTitle(std::string_view menu, int64_t position);
 
 // Removes the system-supplied items the emulator does not want.
-void t_SetupMenus();
+void shell_SetupMenus();
 
 // Back to the default menus (tests).
 void shell_ResetMenus();

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "host/host.h"
-#include "startup/shell/shell_host.h"
+#include "host/shell_host.h"
 
 namespace {
 
@@ -33,12 +33,12 @@ Result on_main_polled(Work work) {
 
 std::vector<std::string> openpanel(const std::string& title, const std::string& message, const std::string& types,
                                    bool several, bool files, bool folders) {
-  return shell_host().OpenPanel(title, message, types, several, files, folders);
+  return host_Shell().OpenPanel(title, message, types, several, files, folders);
 }
 
 std::string savepanel(const std::string& name, const std::string& title, const std::string& message,
                       const std::string& types) {
-  return shell_host().SavePanel(name, title, message, types);
+  return host_Shell().SavePanel(name, title, message, types);
 }
 
 std::string choosefile(const std::string& title, const std::string& message, const std::string& types, bool files,

@@ -43,7 +43,7 @@ TEST_F(QtDelegateTest, LaunchStartsTheProgramThreadThenHandsOverTheDocuments) {
   ASSERT_TRUE(t_TakeEvent(t_Queue::File));
   EXPECT_EQ(t_CurrentFileEvent.Value, 2) << "a folder";
   // The menus are set up for the program: the action table is there.
-  EXPECT_EQ(t_MenuActions().size(), 37u);
+  EXPECT_EQ(shell_MenuActions().size(), 37u);
 }
 
 TEST_F(QtDelegateTest, TextWindowsFollowTheResizeRules) {

@@ -29,16 +29,16 @@ class QtHostTest : public ::testing::Test {
     t_ResetTerminal();
     host = std::make_unique<QtHost>();
     host_Install(host.get());
-    p_InstallTextWindows(host.get());
-    shell_InstallHost(host.get());
+    host_InstallTextWindows(host.get());
+    host_InstallShellHost(host.get());
     shell_ResetMenus();
     shell_ResetMenuActions();
   }
   void TearDown() override {
     t_ResetTerminal();
     p_ResetPrinter();
-    shell_InstallHost(nullptr);
-    p_InstallTextWindows(nullptr);
+    host_InstallShellHost(nullptr);
+    host_InstallTextWindows(nullptr);
     host_Install(nullptr);
     host.reset();
   }

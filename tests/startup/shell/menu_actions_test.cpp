@@ -1,11 +1,16 @@
 #include "startup/shell/menu_actions.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "printer/printer.h"
 #include "printer/threaded_host.h"
 #include "shell_fixture.h"
 #include "startup/shell/panels.h"
 #include "terminal/output.h"
+#include "utilities/files.h"
 #include "utilities/log.h"
 
 namespace {
@@ -13,8 +18,8 @@ namespace {
 using MenuActionsTest = ShellTest;
 
 TEST_F(MenuActionsTest, TableHoldsTheFixedTagsInOrder) {
-  t_InitMenuActions();
-  auto& table = t_MenuActions();
+  shell_InitMenuActions();
+  auto& table = shell_MenuActions();
   ASSERT_EQ(table.size(), 37u);
   EXPECT_EQ(table.front().Tag, 200);
   EXPECT_EQ(table[31].Action, 231);
@@ -83,7 +88,7 @@ TEST_F(MenuActionsTest, HideAllAndHideFront) {
 TEST_F(MenuActionsTest, ItemsWithoutAnActionRunTheMenuHook) {
   std::atomic<int> calls{0};
   t_SetMenuHook([&] { calls.fetch_add(1); });
-  t_MenuSender no_menu;
+  shell_MenuSender no_menu;
   no_menu.ItemTitle = "Knopf";
   t_MenuEventHandler(sender("Ausführung", "Stop", 0));  // no tag
   t_MenuEventHandler(sender("Ablage", "", 999));        // a tag without an entry
@@ -111,8 +116,8 @@ TEST_F(MenuActionsTest, KeyEquivalentIsCarriedIntoTheEvent) {
 }
 
 TEST_F(MenuActionsTest, CopyingNeedsASuitableFrontWindow) {
-  text.text[p_PrinterWindow] = "gedruckt";
-  text.text[p_ConsoleWindow] = "Konsole";
+  text.text[host_PrinterWindow] = "gedruckt";
+  text.text[host_ConsoleWindow] = "Konsole";
   struct Case {
     int front;
     int64_t tag;
@@ -152,13 +157,13 @@ TEST_F(MenuActionsTest, CopyingAGuestWindowsTextGivesItsScreenLineByLine) {
 }
 
 TEST_F(MenuActionsTest, ClearingPrinterAndConsoleOrReportingTheMissingView) {
-  text.text[p_PrinterWindow] = "a";
-  text.text[p_ConsoleWindow] = "b";
+  text.text[host_PrinterWindow] = "a";
+  text.text[host_ConsoleWindow] = "b";
   t_MenuEventHandler(sender("Ablage", "", 112));
   t_MenuEventHandler(sender("Ablage", "", 114));
-  EXPECT_EQ(text.text[p_PrinterWindow], "");
-  EXPECT_EQ(text.text[p_ConsoleWindow], "");
-  text.missing = {p_PrinterWindow, p_ConsoleWindow};
+  EXPECT_EQ(text.text[host_PrinterWindow], "");
+  EXPECT_EQ(text.text[host_ConsoleWindow], "");
+  text.missing = {host_PrinterWindow, host_ConsoleWindow};
   log_capture_begin();
   t_MenuEventHandler(sender("Ablage", "", 112));
   t_MenuEventHandler(sender("Ablage", "", 114));
@@ -184,34 +189,34 @@ TEST_F(MenuActionsTest, WindowActionCallsTheHookForGuestWindowsOnly) {
 
 TEST_F(MenuActionsTest, PanelActionsStoreTheChosenFileInTheirEntry) {
   t_MenuAction entry;
-  ASSERT_TRUE(t_GetMenuAction(205, entry));
+  ASSERT_TRUE(shell_GetMenuAction(205, entry));
   entry.Action = 100;  // a program turns the entry into an open panel
   entry.Title = "Laden";
   entry.FileTypes = "bin,obj";
-  ASSERT_TRUE(t_SetMenuAction(entry));
+  ASSERT_TRUE(shell_SetMenuAction(entry));
   desktop.chosen = {"/home/user/Mein Programm.obj"};
   t_MenuEventHandler(sender("Ablage", "Laden", 205));
   EXPECT_EQ(desktop.asked, "Laden|bin,obj");
-  ASSERT_TRUE(t_GetMenuAction(205, entry));
+  ASSERT_TRUE(shell_GetMenuAction(205, entry));
   EXPECT_EQ(entry.FileName, "Mein Programm.obj");
   EXPECT_EQ(entry.FilePath, "/home/user/Mein Programm.obj");
 
   entry.Action = 101;
   entry.FileName = "neu.bin";
-  t_SetMenuAction(entry);
+  shell_SetMenuAction(entry);
   desktop.chosen.clear();
   t_MenuEventHandler(sender("Ablage", "Sichern", 205));
   EXPECT_EQ(desktop.asked, "neu.bin");
-  ASSERT_TRUE(t_GetMenuAction(205, entry));
+  ASSERT_TRUE(shell_GetMenuAction(205, entry));
   EXPECT_EQ(entry.FilePath, "") << "a cancelled panel leaves no file";
-  EXPECT_FALSE(t_GetMenuAction(999, entry));
+  EXPECT_FALSE(shell_GetMenuAction(999, entry));
 }
 
 TEST_F(MenuActionsTest, ChooseFromAnotherThreadRunsThePanelOnTheMainThread) {
   ThreadedHost threaded;
   host_Install(&threaded);
   std::thread::id panel_thread;
-  class Recorder final : public shell_NoDesktop {
+  class Recorder final : public host_NoDesktop {
    public:
     explicit Recorder(std::thread::id* where) : where_(where) {}
     std::vector<std::string> OpenPanel(const std::string&, const std::string&, const std::string&, bool, bool,
@@ -227,7 +232,7 @@ TEST_F(MenuActionsTest, ChooseFromAnotherThreadRunsThePanelOnTheMainThread) {
    private:
     std::thread::id* where_;
   } recorder(&panel_thread);
-  shell_InstallHost(&recorder);
+  host_InstallShellHost(&recorder);
   EXPECT_EQ(choosefile("t", "m", "", true, false), "/a");
   EXPECT_EQ(panel_thread, threaded.MainId());
   panel_thread = {};
@@ -242,6 +247,20 @@ TEST_F(MenuActionsTest, TerminationHookRunsWhenSet) {
   shell_SetTerminationHook([&] { ++calls; });
   shell_CallTerminationHook();
   EXPECT_EQ(calls, 1);
+}
+
+// The desktop quits without returning to start-up, so what was printed last
+// reaches the printer file through the termination call.
+TEST_F(MenuActionsTest, TerminationWritesThePrinterFile) {
+  const char* tmp = std::getenv("QV64_TEST_TMP");
+  const std::string dir = tmp ? tmp : "/tmp";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/printer_at_quit.txt";
+  ASSERT_TRUE(p_SetPrinterFile(path));
+  p_PrinterWrite(Text{{'q', 'u', 'i', 't'}});
+  shell_CallTerminationHook();
+  EXPECT_EQ(getstringfromfile(path), "quit");
+  p_SetPrinterFile("");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "startup/shell/menus.h"
 
-#include "shell_fixture.h"
 #include "printer/threaded_host.h"
+#include "shell_fixture.h"
 #include "utilities/log.h"
 
 namespace {
@@ -9,7 +9,7 @@ namespace {
 using MenusTest = ShellTest;
 
 TEST_F(MenusTest, ItemIndexAndTitleFindItemsByTitleAndPosition) {
-  t_Menus() = {{"Ablage", {{"Eins"}, {"Zwei"}, {""}, {"Zwei"}}}};
+  shell_Menus() = {{"Ablage", {{"Eins"}, {"Zwei"}, {""}, {"Zwei"}}}};
   struct Case {
     const char* menu;
     const char* item;
@@ -28,7 +28,7 @@ TEST_F(MenusTest, ItemIndexAndTitleFindItemsByTitleAndPosition) {
 }
 
 TEST_F(MenusTest, FailuresAreLoggedAndChangeNothing) {
-  t_Menus() = {{"Ablage", {{"Eins"}}}};
+  shell_Menus() = {{"Ablage", {{"Eins"}}}};
   log_capture_begin();
   t_MenuItemIndex("Fehlt", "x");
   t_MenuItemDelete("Fehlt", 0);
@@ -42,49 +42,49 @@ TEST_F(MenusTest, FailuresAreLoggedAndChangeNothing) {
             "t_MenuItemDelete: Item position out of range\n"
             "t_MenuItemTitle: Menu not found.\n"
             "t_MenuItemTitle: Item position out of range\n");
-  EXPECT_EQ(t_Menus()[0].Items.size(), 1u);
+  EXPECT_EQ(shell_Menus()[0].Items.size(), 1u);
   EXPECT_EQ(desktop.changes, 0);
 }
 
 TEST_F(MenusTest, DeleteRemovesByPositionAndTellsTheDesktop) {
-  t_Menus() = {{"Ablage", {{"Eins"}, {"Zwei"}, {"Drei"}}}};
+  shell_Menus() = {{"Ablage", {{"Eins"}, {"Zwei"}, {"Drei"}}}};
   t_MenuItemDelete("Ablage", 65535);
   t_MenuItemDelete("Ablage", 0);
-  ASSERT_EQ(t_Menus()[0].Items.size(), 1u);
-  EXPECT_EQ(t_Menus()[0].Items[0].Title, "Zwei");
+  ASSERT_EQ(shell_Menus()[0].Items.size(), 1u);
+  EXPECT_EQ(shell_Menus()[0].Items[0].Title, "Zwei");
   EXPECT_EQ(desktop.changes, 2);
 }
 
 TEST_F(MenusTest, TheProgramThreadChangesMenusOnlyThroughTheMainThread) {
-  class Recorder final : public shell_NoDesktop {
+  class Recorder final : public host_NoDesktop {
    public:
     void MenusChanged() override { changed_on = std::this_thread::get_id(); }
     std::thread::id changed_on;
   } recorder;
   ThreadedHost threaded;
   host_Install(&threaded);
-  shell_InstallHost(&recorder);
+  host_InstallShellHost(&recorder);
   t_MenuItemDelete("Ausführung", t_MenuItemIndex("Ausführung", "NMI"));
   EXPECT_EQ(recorder.changed_on, threaded.MainId());
   EXPECT_EQ(t_MenuItemIndex("Ausführung", "NMI"), -1);
   EXPECT_EQ(t_MenuItemTitle("Ausführung", 0), "Stop");
-  shell_InstallHost(&desktop);
+  host_InstallShellHost(&desktop);
   host_Install(&headless);
 }
 
 TEST_F(MenusTest, SetupRemovesSystemItemsAndTrailingSeparators) {
-  t_Menus() = {
+  shell_Menus() = {
       {"Bearbeiten", {{"Kopieren"}, {"Emoji & Symbole"}, {"Diktat starten …"}, {""}}},
       {"Edit", {{"Copy"}, {"Start Dictation…"}, {"Special Characters…"}, {"Emoji & Symbols"}, {""}}},
       {"Fenster", {{"Vollbildmodus"}, {"Fenster 0 zeigen"}}},
       {"Window", {{"Tile Window to Left of Screen"}, {"Tile Window to Right of Screen"}}},
   };
   log_capture_begin();
-  t_SetupMenus();
+  shell_SetupMenus();
   auto log = log_capture_end();
   auto titles = [](int m) {
     std::string all;
-    for (auto& i : t_Menus()[m].Items) all += i.Title + ";";
+    for (auto& i : shell_Menus()[m].Items) all += i.Title + ";";
     return all;
   };
   EXPECT_EQ(titles(0), "Kopieren;");
@@ -97,8 +97,8 @@ TEST_F(MenusTest, SetupRemovesSystemItemsAndTrailingSeparators) {
 }
 
 TEST_F(MenusTest, DefaultMenusReachTheActionTableAndTheProgramHandler) {
-  t_InitMenuActions();
-  auto& bar = t_Menus();
+  shell_InitMenuActions();
+  auto& bar = shell_Menus();
   std::vector<std::string> titles;
   for (auto& m : bar) titles.push_back(m.Title);
   EXPECT_EQ(titles, (std::vector<std::string>{"Ablage", "Bearbeiten", "Ausführung", "Fenster"}));
@@ -106,7 +106,7 @@ TEST_F(MenusTest, DefaultMenusReachTheActionTableAndTheProgramHandler) {
     for (auto& i : m.Items)
       if (i.Tag) {
         bool found = false;
-        for (auto& a : t_MenuActions()) found = found || a.Tag == i.Tag;
+        for (auto& a : shell_MenuActions()) found = found || a.Tag == i.Tag;
         EXPECT_TRUE(found) << i.Title;
       }
   for (int n = 0; n < 8; ++n) {

@@ -8,16 +8,16 @@
 #include <thread>
 
 #include "host/headless/headless.h"
+#include "host/shell_host.h"
 #include "printer/fake_text_windows.h"
 #include "printer/printer.h"
 #include "startup/shell/menu_actions.h"
 #include "startup/shell/menus.h"
-#include "startup/shell/shell_host.h"
 #include "terminal/events.h"
 #include "terminal/keys.h"
 #include "terminal/window.h"
 
-class ScriptedDesktop final : public shell_Host {
+class ScriptedDesktop final : public host_ShellHost {
  public:
   int FrontWindow() override { return front; }
   bool CopyPicture(int window) override {
@@ -48,8 +48,8 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host_Install(&headless);
-    shell_InstallHost(&desktop);
-    p_InstallTextWindows(&text);
+    host_InstallShellHost(&desktop);
+    host_InstallTextWindows(&text);
     shell_ResetMenus();
     shell_ResetMenuActions();
     t_ResetEvents();
@@ -61,8 +61,8 @@ class ShellTest : public ::testing::Test {
     t_ResetEvents();
     t_ResetKeyHooks();
     p_ResetPrinter();
-    p_InstallTextWindows(nullptr);
-    shell_InstallHost(nullptr);
+    host_InstallTextWindows(nullptr);
+    host_InstallShellHost(nullptr);
     host_Install(nullptr);
   }
 
@@ -73,8 +73,8 @@ class ShellTest : public ::testing::Test {
     return condition();
   }
 
-  static t_MenuSender sender(std::string menu, std::string item, int64_t tag) {
-    t_MenuSender s;
+  static shell_MenuSender sender(std::string menu, std::string item, int64_t tag) {
+    shell_MenuSender s;
     s.HasMenu = true;
     s.MenuTitle = std::move(menu);
     s.ItemTitle = std::move(item);

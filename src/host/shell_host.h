@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-class shell_Host {
+#include "host/host.h"
+
+class host_ShellHost {
  public:
-  virtual ~shell_Host() = default;
+  virtual ~host_ShellHost() = default;
   // Number (0..12) of the application's key window, -1 when none or unknown.
   virtual int FrontWindow() = 0;
   // Puts guest window n's picture on the pasteboard; false when it has none.
@@ -26,7 +28,7 @@ class shell_Host {
 
 // The host without a desktop: nothing in front, no pictures, panels return
 // nothing. Test doubles derive from it and override what they watch.
-class shell_NoDesktop : public shell_Host {
+class host_NoDesktop : public host_ShellHost {
  public:
   int FrontWindow() override { return -1; }
   bool CopyPicture(int) override { return false; }
@@ -40,6 +42,11 @@ class shell_NoDesktop : public shell_Host {
   void MenusChanged() override {}
 };
 
+namespace host_detail {
+inline host_NoDesktop no_desktop;
+inline host_Slot<host_ShellHost> shell{&no_desktop};
+}  // namespace host_detail
+
 // nullptr puts back the host without a desktop.
-void shell_InstallHost(shell_Host* host);
-shell_Host& shell_host();
+inline void host_InstallShellHost(host_ShellHost* host) { host_detail::shell.Install(host); }
+inline host_ShellHost& host_Shell() { return *host_detail::shell.Get(); }
