@@ -1,11 +1,13 @@
 #include "memory/mmu.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "memory/io_slots.h"
 #include "utilities/hex.h"
@@ -26,10 +28,52 @@ T* map_zeroed(size_t bytes) {
   return static_cast<T*>(p);
 }
 
+// Fresh memory reads $FF. Rather than writing 80 MB of $FF at start-up, every
+// chunk of a region maps one shared chunk of $FF bytes copy-on-write: a read
+// of an untouched page costs nothing but a mapping, the first write gives the
+// page its own copy, and unmapping drops the copies.
+constexpr size_t kFillChunk = size_t{1} << 20;
+
+int fill_file() {
+  static const int fd = [] {
+    int f = memfd_create("qv64-fresh-memory", MFD_CLOEXEC);
+    if (f < 0) return -1;
+    std::vector<uint8_t> ff(kFillChunk, 0xFF);
+    if (ftruncate(f, static_cast<off_t>(kFillChunk)) != 0 ||
+        write(f, ff.data(), ff.size()) != static_cast<ssize_t>(ff.size())) {
+      close(f);
+      return -1;
+    }
+    return f;
+  }();
+  return fd;
+}
+
+size_t filled_span(size_t bytes) { return (bytes + kFillChunk - 1) / kFillChunk * kFillChunk; }
+
+// Lays fresh $FF pages over the whole of [p, p + filled_span(bytes)); false
+// when the shared chunk is not to be had and the caller must write the bytes.
+bool map_fresh(uint8_t* p, size_t bytes) {
+  int fd = fill_file();
+  if (fd < 0) return false;
+  for (size_t at = 0; at < filled_span(bytes); at += kFillChunk) {
+    if (mmap(p + at, kFillChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED | MAP_NORESERVE, fd, 0) == MAP_FAILED) {
+      std::fprintf(stderr, "mmu: cannot map fresh guest memory\n");
+      std::abort();
+    }
+  }
+  return true;
+}
+
 uint8_t* map_filled(size_t bytes) {
-  auto* p = map_zeroed<uint8_t>(bytes);
-  std::memset(p, 0xFF, bytes);
+  auto* p = map_zeroed<uint8_t>(filled_span(bytes));
+  if (!map_fresh(p, bytes)) std::memset(p, 0xFF, bytes);
   return p;
+}
+
+// Every byte back to $FF, the copies of written pages given back.
+void refill(uint8_t* p, size_t bytes) {
+  if (!map_fresh(p, bytes)) std::memset(p, 0xFF, bytes);
 }
 
 std::once_flag regions_once, terminal_once;
@@ -280,9 +324,9 @@ bool mmu_AllocateHardware(int64_t index, int64_t size, int64_t start) {
 
 void mmu_Reset() {
   ensure_regions();
-  std::memset(cpu_memory, 0xFF, MMU_CPU_SIZE);
-  std::memset(rom_memory, 0xFF, MMU_ROM_SIZE);
-  if (t_memory) std::memset(t_memory, 0xFF, MMU_TERMINAL_SIZE);
+  refill(cpu_memory, MMU_CPU_SIZE);
+  refill(rom_memory, MMU_ROM_SIZE);
+  if (t_memory) refill(t_memory, MMU_TERMINAL_SIZE);
   // Give the page table's pages back to the kernel: they read as zero again.
   madvise(mmu_PageTable, MMU_PAGETABLE_ENTRIES * sizeof(uint32_t), MADV_DONTNEED);
   mmu_PageBits = 16;
