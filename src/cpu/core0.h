@@ -116,6 +116,38 @@ CPU68_INLINE bool open_window(int64_t pc, const uint8_t*& where) {
   return false;
 }
 
+// The run loop's one-entry translation buffer: the instruction addresses
+// whose window the last translation covers, for one privilege and one
+// generation of the page table. Any page-table or route change, a change of
+// privilege or a PC outside the range sends the next fetch to the page table.
+struct FetchBuffer {
+  uint64_t first = 0;
+  uint64_t span = 0;
+  const uint8_t* host = nullptr;
+  uint64_t generation = 0;
+  int supervisor = -1;  // none yet
+};
+
+// open_window through the buffer.
+CPU68_INLINE bool open_buffered_window(FetchBuffer& b, int64_t pc, bool sup, const uint8_t*& where) {
+  const uint64_t generation = mmu_Generation.load(std::memory_order_acquire);
+  uint64_t k = static_cast<uint64_t>(pc) - b.first;
+  if (k > b.span || generation != b.generation || static_cast<int>(sup) != b.supervisor) [[unlikely]] {
+    if (!mmu_detail::span_range<kWindow>(pc, sup, b.first, b.span, b.host)) {
+      b.supervisor = -1;
+      close_window();
+      return false;
+    }
+    b.generation = generation;
+    b.supervisor = sup;
+    k = static_cast<uint64_t>(pc) - b.first;
+  }
+  window_start = pc;
+  window_bytes = b.host + k;
+  where = window_bytes;
+  return true;
+}
+
 // Reads Bytes (1, 2, 4, 8) at PC, big-endian, and advances PC past them,
 // also when the read fails. False and the memory error on failure.
 template <int Bytes>

@@ -121,6 +121,7 @@ void rebuild_routes() {
       set_route(mmu_FetchRoute, s, low, code == byte_code ? code : 0, false);
     }
   }
+  mmu_TranslationsChanged();
 }
 
 void ensure_regions() {
@@ -252,6 +253,11 @@ int64_t mmu_WriteSlow(int64_t address, uint64_t value, bool supervisor, int size
   return 0;
 }
 
+void mmu_SetPageEntry(uint64_t index, uint32_t entry) {
+  mmu_PageTable[index] = entry;
+  mmu_TranslationsChanged();
+}
+
 bool mmu_Init(uint8_t cpu, int64_t pageBits) {
   if (pageBits < 8 || pageBits > 32) {
     logtext("mmu_Init", "Illegal page-size (" + std::to_string(pageBits) + " bit)");
@@ -261,6 +267,7 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
   mmu_PageBits = pageBits;
   mmu_PageMask = (uint64_t{1} << pageBits) - 1;
   mmu_topVM = static_cast<int64_t>((uint64_t{0x1000000} << pageBits) - 1);
+  mmu_TranslationsChanged();
   // Written as one line although it is made of two pieces: a line is one write.
   logline("mmu_Init", "MMU-page-size:    " + std::to_string(pageBits) + " bit (" + grouped(uint64_t{1} << pageBits) +
                           " bytes), " + grouped(0x1000000) + " total pages = " +
@@ -272,6 +279,7 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
     logline("mmu_Init", "Terminal-Memory:  " + hexstring(0, 6) + "-" + hexstring(0xFFFFFF, 6));
     mmu_CreateTerminalMemory();
     for (uint64_t i = 0; i < pages; ++i) mmu_PageTable[i] = static_cast<uint32_t>(i << 8 | 0xF2);
+    mmu_TranslationsChanged();
     return true;
   }
   if (cpu > 6) {
@@ -284,6 +292,7 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
   // Entry `pages` names a physical page just past CPU memory: accesses through
   // it fail the bound check, as intended.
   for (uint64_t i = 0; i <= pages; ++i) mmu_PageTable[i] = static_cast<uint32_t>(i << 8 | 0xF1);
+  mmu_TranslationsChanged();
   return true;
 }
 
@@ -318,6 +327,7 @@ bool mmu_AllocateHardware(int64_t index, int64_t size, int64_t start) {
                                         ", Index #" + std::to_string(i) + ", page " + hexstring(first + i, 6) + "/" +
                                         std::to_string(pages) + " set with " + names[index] + ".");
   }
+  mmu_TranslationsChanged();
   if (index == MMU_IO) mmu_InstallSlotHandlers();
   return true;
 }
@@ -333,5 +343,6 @@ void mmu_Reset() {
   mmu_PageMask = 0xFFFF;
   mmu_topVM = (int64_t{0x1000000} << 16) - 1;
   mmu_TMemoryStart = mmu_RomStart = mmu_MmuStart = mmu_IoStart = 0;
+  mmu_TranslationsChanged();
   mmu_ResetSlots();
 }

@@ -10,6 +10,7 @@
 // routine in mmu.cpp.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -38,6 +39,15 @@ extern int64_t mmu_TMemoryStart;
 extern int64_t mmu_RomStart;
 extern int64_t mmu_MmuStart;
 extern int64_t mmu_IoStart;
+
+// Bumped (release) by every change that can alter a translation: a page-table
+// entry, the page size, the routes of a region. A reader that loads it with
+// acquire and finds it unchanged may keep what it translated before.
+inline std::atomic<uint64_t> mmu_Generation{0};
+inline void mmu_TranslationsChanged() { mmu_Generation.fetch_add(1, std::memory_order_release); }
+
+// Writes one page-table entry where every translation sees it at once.
+void mmu_SetPageEntry(uint64_t index, uint32_t entry);
 
 bool mmu_Init(uint8_t cpu, int64_t pageBits);
 bool mmu_AllocateHardware(int64_t index, int64_t size, int64_t start);
@@ -124,6 +134,24 @@ inline bool route(const mmu_Routes& table, int64_t address, bool supervisor, uin
 template <int Span>
 inline bool route_span(int64_t address, bool supervisor, uint8_t*& where) {
   return route_within<Span>(mmu_FetchRoute, address, supervisor, mmu_PageMask - (Span - 1), where);
+}
+
+// The instruction addresses [First, First + Span] whose Span-byte window
+// translates as address's does (same page, same route, within the region's
+// bound), and the host address of First; false when address's does not.
+template <int Span>
+inline bool span_range(int64_t address, bool supervisor, uint64_t& first, uint64_t& span, const uint8_t*& host) {
+  uint8_t* where;
+  if (!route_span<Span>(address, supervisor, where)) return false;
+  const uint32_t entry = mmu_PageTable[static_cast<uint64_t>(address) >> mmu_PageBits];
+  const uint64_t page_physical = static_cast<uint64_t>(entry >> 8) << mmu_PageBits;
+  const uint64_t offset = static_cast<uint64_t>(address) & mmu_PageMask;
+  const uint64_t in_bound = mmu_FetchRoute.Limit[supervisor][entry & 0xFF] - Span - page_physical;
+  const uint64_t last = in_bound < mmu_PageMask - (Span - 1) ? in_bound : mmu_PageMask - (Span - 1);
+  first = static_cast<uint64_t>(address) - offset;
+  span = last;
+  host = where - offset;
+  return true;
 }
 
 // The access routines of N bytes (reads of 1, 2 and 4; writes of all four).
