@@ -162,7 +162,7 @@ struct Translation {
 };
 
 Translation translate(int64_t address) {
-  uint32_t entry = mmu_PageTable[static_cast<uint64_t>(address) >> mmu_PageBits];
+  uint32_t entry = mmu_PageEntry(static_cast<uint64_t>(address) >> mmu_PageBits);
   uint64_t physical = (static_cast<uint64_t>(address) & mmu_PageMask) | (static_cast<uint64_t>(entry >> 8) << mmu_PageBits);
   return {entry, physical};
 }
@@ -175,6 +175,11 @@ int64_t locate(uint32_t entry, uint64_t physical, int code, bool write, bool sup
   if (physical + size > region_limit(code)) return -1;
   where = region_base(code) + physical;
   return 0;
+}
+
+// Cores may be translating through the entry while it changes.
+void store_entry(uint64_t index, uint32_t entry) {
+  std::atomic_ref<uint32_t>(mmu_PageTable[index]).store(entry, std::memory_order_relaxed);
 }
 
 uint32_t* create_page_table() { return map_zeroed<uint32_t>(MMU_PAGETABLE_ENTRIES * sizeof(uint32_t)); }
@@ -217,7 +222,7 @@ int64_t mmu_ReadSlow(int64_t address, bool supervisor, int size) {
     if (!(entry >> right_bit(false, supervisor) & 1)) return -2;
     if (code == MMU_PAGETABLE) {
       if (physical >= MMU_PAGETABLE_WINDOW) return -1;
-      return mmu_PageTable[physical >> 2] >> (8 * (3 - (physical & 3))) & 0xFF;
+      return mmu_PageEntry(physical >> 2) >> (8 * (3 - (physical & 3))) & 0xFF;
     }
     if (physical >= MMU_IO_SIZE) return -1;
     return mmu_IoRead(physical);
@@ -254,7 +259,7 @@ int64_t mmu_WriteSlow(int64_t address, uint64_t value, bool supervisor, int size
 }
 
 void mmu_SetPageEntry(uint64_t index, uint32_t entry) {
-  mmu_PageTable[index] = entry;
+  store_entry(index, entry);
   mmu_TranslationsChanged();
 }
 
@@ -278,7 +283,7 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
                             " pages initialized), CPU65QV24");
     logline("mmu_Init", "Terminal-Memory:  " + hexstring(0, 6) + "-" + hexstring(0xFFFFFF, 6));
     mmu_CreateTerminalMemory();
-    for (uint64_t i = 0; i < pages; ++i) mmu_PageTable[i] = static_cast<uint32_t>(i << 8 | 0xF2);
+    for (uint64_t i = 0; i < pages; ++i) store_entry(i, static_cast<uint32_t>(i << 8 | 0xF2));
     mmu_TranslationsChanged();
     return true;
   }
@@ -291,7 +296,7 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
   logline("mmu_Init", "CPU-Memory:       " + hexstring(0, 10) + "-" + hexstring(MMU_CPU_SIZE - 1, 10));
   // Entry `pages` names a physical page just past CPU memory: accesses through
   // it fail the bound check, as intended.
-  for (uint64_t i = 0; i <= pages; ++i) mmu_PageTable[i] = static_cast<uint32_t>(i << 8 | 0xF1);
+  for (uint64_t i = 0; i <= pages; ++i) store_entry(i, static_cast<uint32_t>(i << 8 | 0xF1));
   mmu_TranslationsChanged();
   return true;
 }
@@ -322,7 +327,7 @@ bool mmu_AllocateHardware(int64_t index, int64_t size, int64_t start) {
     return false;
   }
   for (uint64_t i = 0; i < pages; ++i) {
-    mmu_PageTable[first + i] = static_cast<uint32_t>(i << 8 | low_bytes[index]);
+    store_entry(first + i, static_cast<uint32_t>(i << 8 | low_bytes[index]));
     logline("mmu_AllocateHardware", std::string(names[index]) + " start = $" + hexstringmin(start) +
                                         ", Index #" + std::to_string(i) + ", page " + hexstring(first + i, 6) + "/" +
                                         std::to_string(pages) + " set with " + names[index] + ".");
