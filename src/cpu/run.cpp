@@ -9,6 +9,8 @@
 namespace cpu68 {
 int64_t window_start = kNoWindow;
 const uint8_t* window_bytes = nullptr;
+DataBuffer read_buffer[2];
+DataBuffer write_buffer[2];
 }  // namespace cpu68
 
 namespace {
@@ -30,6 +32,7 @@ int64_t run_loop() {
 
   cpu68_Handler* const table = cpu68_HandlerTable[Core];
   cpu68::FetchBuffer buffer;
+  if (Core == 0) cpu68::drop_data_buffers();
   int64_t count = 0;
   do {
     const int64_t pc = cpu68_Load(Core, REG_PC);
