@@ -63,12 +63,13 @@ inline void drop_data_buffers() {
   for (DataBuffer* b : {&read_buffer[0], &read_buffer[1], &write_buffer[0], &write_buffer[1]}) *b = DataBuffer{};
 }
 
-// The host address of address through b, or null.
-CPU68_INLINE uint8_t* buffered(const DataBuffer& b, int64_t address) {
+// The host address of address through b: true and where, or false.
+CPU68_INLINE bool buffered(const DataBuffer& b, int64_t address, uint8_t*& where) {
   const uint64_t k = static_cast<uint64_t>(address) - b.first;
   if (k > b.last || b.generation != mmu_Generation.load(std::memory_order_relaxed)) [[unlikely]]
-    return nullptr;
-  return const_cast<uint8_t*>(b.host) + k;
+    return false;
+  where = const_cast<uint8_t*>(b.host) + k;
+  return true;
 }
 
 // Fills b from the page table for address: its host address, or null when
@@ -91,16 +92,14 @@ template <bool Write>
 template <bool Write, int Bytes>
 CPU68_INLINE bool data_route(int64_t address, bool sup, uint8_t*& where) {
   DataBuffer& b = Write ? write_buffer[sup] : read_buffer[sup];
-  uint8_t* p = buffered(b, address);
-  if (p == nullptr) [[unlikely]] {
-    p = refill<Write>(b, address, sup);
-    if (p == nullptr) {
-      const mmu_Routes& table = Write ? mmu_WriteRoute : Bytes == 1 ? mmu_ByteReadRoute : mmu_ReadRoute;
-      return mmu_detail::route<Bytes>(table, address, sup, where);
-    }
+  if (buffered(b, address, where)) [[likely]]
+    return true;
+  if (uint8_t* p = refill<Write>(b, address, sup)) {
+    where = p;
+    return true;
   }
-  where = p;
-  return true;
+  const mmu_Routes& table = Write ? mmu_WriteRoute : Bytes == 1 ? mmu_ByteReadRoute : mmu_ReadRoute;
+  return mmu_detail::route<Bytes>(table, address, sup, where);
 }
 
 // Reads Size at address: true and the zero-extended value (error untouched),
