@@ -1,11 +1,16 @@
 // t_WindowImage of a 1280 x 800 window at each depth next to a memcpy of the
-// picture's bytes, and t_Print of a full 80 x 25 screen that scrolls.
+// picture's bytes, t_Print of a full 80 x 25 screen that scrolls, and the
+// output of a long dump with and without deferred drawing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "host/headless/headless.h"
+#include "monitor/monitor.h"
+#include "terminal/deferred.h"
+#include "utilities/hex.h"
 #include "terminal/terminal.h"
 #include "utilities/log.h"
 
@@ -59,6 +64,37 @@ void BM_PrintFullScreen(benchmark::State& state) {
   t_ResetTerminal();
 }
 BENCHMARK(BM_PrintFullScreen)->Unit(benchmark::kMillisecond);
+
+// The monitor's output of a 1 MiB dump (65,536 rows) as the main loop prints
+// it, in the monitor's pieces, with drawing deferred over each piece (1) and
+// every cell drawn as it is printed (0), in one run.
+void BM_PrintDump(benchmark::State& state) {
+  fresh_terminal();
+  t_InitWindow(0, 24, 80, 25, 16, "MenloRegular 16x32.font");
+  std::vector<uint8_t> dump;
+  for (int64_t row = 0; row < state.range(0); ++row) {
+    std::string line = hexstring(uint64_t(row * 16), 10) + ": ", ascii = " ";
+    for (int k = 0; k < 16; ++k) {
+      uint8_t b = uint8_t(row * 16 * 7 + k * 13);
+      line += hexstring2(b) + " ";
+      ascii += b >= 32 ? char(b) : '.';
+    }
+    line += ascii;
+    dump.insert(dump.end(), line.begin(), line.end());
+    dump.push_back(13);
+  }
+  t_DeferEnable(state.range(1) != 0);
+  for (auto _ : state) {
+    for (size_t at = 0; at < dump.size(); at += cpu_MonitorFlushSize) {
+      size_t end = std::min(dump.size(), at + cpu_MonitorFlushSize);
+      t_PrintSmart(0, std::vector<uint8_t>(dump.begin() + int64_t(at), dump.begin() + int64_t(end)));
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+  t_ResetTerminal();
+}
+BENCHMARK(BM_PrintDump)->ArgNames({"rows", "deferred"})->Args({65536, 1})->Args({65536, 0})->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

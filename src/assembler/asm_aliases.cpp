@@ -42,7 +42,8 @@ namespace {
 // "#1," in front of ".L R1" goes after the suffix: ".L #1,R1".
 std::string prepend(const std::string& text, const std::string& front) {
   const std::string t = cpu68_AsmCollapse(text);
-  if (!t.empty() && t[0] == '.') return t.substr(0, 2) + " " + front + cpu68_AsmCollapse(t.substr(2));
+  // A lone "." (a typo) stays in front so that the size check reports it.
+  if (!t.empty() && t[0] == '.') return t.substr(0, 2) + " " + front + cpu68_AsmCollapse(t.size() > 2 ? t.substr(2) : "");
   return front + t;
 }
 

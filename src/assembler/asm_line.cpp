@@ -1,16 +1,21 @@
 // Line preparation of the assembler: case, blanks, the address prefix and
 // the end of assembler mode.
+#include <exception>
 #include <string>
 
+#include "assembler/asm_messages.h"
 #include "assembler/asm_mnemonics.h"
 #include "assembler/asm_operand.h"
 #include "assembler/assembler.h"
 #include "assembler/assembler_state.h"
 #include "assembler/disassembler.h"
 #include "memory/mmu.h"
+#include "utilities/log.h"
 #include "utilities/textops.h"
 
-std::string cpu68_Assemble(const std::string& input) {
+namespace {
+
+std::string assemble_line(const std::string& input) {
   const Text upper = textcollapse(textupper(Text{{input.begin(), input.end()}}));
   std::string line(upper.Elements.begin(), upper.Elements.end());
   cpu68_Disasm.Hex.clear();
@@ -28,6 +33,19 @@ std::string cpu68_Assemble(const std::string& input) {
     return "";
   }
   return cpu68_AsmMnemonic(line);
+}
+
+}  // namespace
+
+std::string cpu68_Assemble(const std::string& input) {
+  // A typed line must never end the program: whatever a parser misses on
+  // odd operand text becomes an error message for that line.
+  try {
+    return assemble_line(input);
+  } catch (const std::exception& e) {
+    logline("cpu68_Assemble", std::string("line refused: ") + e.what());
+    return asm_msg::IllegalParameter;
+  }
 }
 
 Text cpu68_Assemble(const Text& line) {

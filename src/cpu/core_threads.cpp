@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -16,6 +18,13 @@ namespace {
 
 constexpr int64_t kStopBits = SR_R | static_cast<int64_t>(uint64_t{1} << 63);
 constexpr auto kPoll = std::chrono::milliseconds(1);
+// An idle core thread sleeps until it is woken; the limit only bounds the
+// cost of a start that did not go through cpu68_WakeCoreThreads.
+constexpr auto kIdleLimit = std::chrono::milliseconds(100);
+
+std::mutex idle_lock;
+// Never destroyed: detached threads may still wait on it as the process ends.
+std::condition_variable& idle_wake = *new std::condition_variable;
 
 const char* const kThreadNames[CPU68_CORES] = {"", "cpu68_Core01", "cpu68_Core02", "cpu68_Core03"};
 
@@ -33,7 +42,10 @@ bool claim(int core) {
   return executing[core].compare_exchange_strong(expected, true, std::memory_order_acquire,
                                                  std::memory_order_relaxed);
 }
-void release(int core) { executing[core].store(false, std::memory_order_release); }
+void release(int core) {
+  executing[core].store(false, std::memory_order_release);
+  cpu68_WakeCoreThreads();
+}
 
 bool running(int core) { return (cpu68_Load(core, REG_SR) & SR_R) != 0; }
 void clear_running(int core) {
@@ -90,7 +102,10 @@ void core_thread(int core) {
       release(core);
     } else {
       // Idle, or the monitor runs the core on its own thread just now.
-      std::this_thread::sleep_for(kPoll);
+      std::unique_lock guard(idle_lock);
+      idle_wake.wait_for(guard, kIdleLimit, [core] {
+        return !alive() || (running(core) && !executing[core].load(std::memory_order_relaxed));
+      });
     }
     if (should_end(core)) return;
   }
@@ -116,6 +131,12 @@ void cpu68_Shutdown() {
   logline("cpu68_Shutdown", "Shutting down core processes");
   cpu68_CoresAlive.store(false);
   clear_running(0);
+  cpu68_WakeCoreThreads();
+}
+
+void cpu68_WakeCoreThreads() {
+  { std::lock_guard guard(idle_lock); }
+  idle_wake.notify_all();
 }
 
 int cpu68_CoreThreadCount() {
@@ -167,6 +188,7 @@ void cpu68_CORECONT(int64_t core) {
   } else {
     logline("cpu68_CORECONT", "Starting " + core_name(core));
     cpu68_RegisterFile[core][REG_SR].fetch_or(SR_R, std::memory_order_relaxed);
+    cpu68_WakeCoreThreads();
   }
 }
 

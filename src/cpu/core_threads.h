@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-// The thread routines of cores 1, 2 and 3: wait for R (polling every 1 ms),
+// The thread routines of cores 1, 2 and 3: wait for R (asleep until woken),
 // run the core while R stays set, wait again; end when the cores-alive flag
 // is found false.
 void cpu68_Core01();
@@ -23,6 +23,9 @@ void cpu68_StartCoreThreads();
 // Clears the cores-alive flag and R of core 0: idle core threads end at their
 // next check, running ones when their R is cleared.
 void cpu68_Shutdown();
+// Wakes the idle core threads to look at their R and the cores-alive flag;
+// whatever sets R of cores 1 to 3 outside their own thread calls it.
+void cpu68_WakeCoreThreads();
 // How many core threads are still alive (0 to 3).
 int cpu68_CoreThreadCount();
 // Whether some thread is executing the core right now.

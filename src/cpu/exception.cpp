@@ -48,6 +48,23 @@ void cpu68_Exception(int64_t n, int core) {
   }
 
   store(REG_EXCEPTION, n);
+  const Kind kind = kind_of(n, sr);
+  // A double fault, on which real processors of this family halt: the handler
+  // address cannot be read, or the handler cannot be fetched and its failed
+  // fetch would lead straight back to it. Going on would only repeat the
+  // exception forever, so the core stops, before anything else changes when
+  // that can be seen from the vector alone.
+  auto double_fault = [&](int64_t vector) {
+    const mmu_Extended handler = mmu_GetExtended(vector, true);
+    const int64_t at = static_cast<int64_t>(handler.Value);
+    if (handler.Status == 0 && !(at == address && mmu_GetWord(at, true) < 0)) return false;
+    logline("cpu68_Exception", "_Core0" + std::to_string(core) + " double fault (" + kind.name + " at $" +
+                                   hexstring16(address) + ", vector = $" + hexstring16(vector) + "), core stopped");
+    cpu68_StopCore(core);
+    return true;
+  };
+  if (double_fault(kind.vector)) return;
+
   const int64_t kept_sp = load(REG_SP);
   const int64_t kept_pc = load(REG_PC);
   if (!(sr & SR_S)) {
@@ -76,8 +93,8 @@ void cpu68_Exception(int64_t n, int core) {
     }
   }
 
-  Kind kind = kind_of(n, sr);
   int64_t vector = failed ? CPU68_VECTOR_HARDWARE : kind.vector;
+  if (failed && double_fault(vector)) return;
   int64_t new_pc = static_cast<int64_t>(mmu_GetExtended(vector, true).Value);
   logline("cpu68_Exception", kind.name + " at $" + hexstring16(address) + ", vector = $" + hexstring16(vector) +
                                  ", PC = $" + hexstring16(kept_pc) + ", new PC = $" + hexstring16(new_pc));

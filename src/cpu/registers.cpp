@@ -1,5 +1,7 @@
 #include "cpu/registers.h"
 
+#include "cpu/core_threads.h"
+
 cpu68_Element cpu68_RegisterFile[CPU68_CORES][CPU68_REGISTERS];
 int64_t cpu68_Statistics[CPU68_COMMANDS];
 
@@ -21,6 +23,8 @@ int64_t cpu68_GetRegister(int64_t core, int64_t index) {
 void cpu68_SetRegister(int64_t core, int64_t index, int64_t value) {
   if (core < 0 || core >= CPU68_CORES || index < 0 || index >= CPU68_REGISTERS) return;
   cpu68_Store(static_cast<int>(core), static_cast<int>(index), value);
+  // Cores 1 to 3 wait asleep on their threads for R.
+  if (index == REG_SR && core > 0 && (value & SR_R)) cpu68_WakeCoreThreads();
 }
 
 void cpu68_ClearStatistics() {

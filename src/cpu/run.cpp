@@ -84,10 +84,13 @@ int64_t cpu68_Run(int64_t core) {
   }
 }
 
-void cpu68_StopAllCores() {
+void cpu68_StopCore(int core) {
   constexpr int64_t stop = SR_R | static_cast<int64_t>(uint64_t{1} << 63);
   // Another thread may be running the core: clear the bits in one atomic step
   // rather than by a load and a store that could undo the core's own write.
-  for (int core = 0; core < CPU68_CORES; ++core)
-    cpu68_RegisterFile[core][REG_SR].fetch_and(~stop, std::memory_order_relaxed);
+  cpu68_RegisterFile[core][REG_SR].fetch_and(~stop, std::memory_order_relaxed);
+}
+
+void cpu68_StopAllCores() {
+  for (int core = 0; core < CPU68_CORES; ++core) cpu68_StopCore(core);
 }

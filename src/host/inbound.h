@@ -19,7 +19,8 @@
 // The host utilities, the menus and the program thread; false, with nothing
 // started, when there is no program. Once the host is installed.
 bool startup_Launch(std::function<void()> program);
-// The application is about to end: the program's termination hook.
+// The application is about to end: the program's termination hook, then the
+// printer file (--printer) is written.
 void shell_CallTerminationHook();
 
 // ---- Keys and mouse

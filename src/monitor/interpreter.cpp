@@ -1,9 +1,11 @@
 // The line interpreter: number state, the table of command characters, the
 // illegal-character message and the assembler input mode.
 #include <atomic>
+#include <exception>
 #include <string>
 
 #include "memory/mmu.h"
+#include "monitor/file_commands.h"
 #include "monitor/links.h"
 #include "monitor/monitor.h"
 #include "monitor/run_commands.h"
@@ -32,13 +34,6 @@ namespace {
 std::atomic<bool> stop_requested{false};
 cpu_MonitorSinkRoutine output_sink;
 bool output_capped = false;
-
-void no_such_command(const std::string& name) {
-  cpu_MonitorError(name + " needs the file dialogs, which this build does not have");
-  cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
-  cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
-  cpu_MonitorResetNumber();
-}
 
 void illegal_character(uint8_t c) {
   cpu_MonitorPutByte(13);
@@ -75,15 +70,7 @@ void assemble_line(const Text& line) {
     return;
   }
   if (!r.Stored) return;  // the empty line that ended the mode
-  // Replace the typed line by its disassembly.
-  cpu_MonitorPutByte(30);
-  cpu_MonitorPutByte(26);
-  cpu_MonitorDisasmResult d =
-      cpu_MonitorDisassemble(static_cast<int64_t>(cpu_Monitor_SetAdr), cpu_MonitorLineWidth());
-  cpu_MonitorPut(d.Line.Elements);
-  // The full address, as ":" keeps it: a 32-bit sum would send code above
-  // 4 GB back to low memory.
-  cpu_Monitor_SetAdr = (cpu_Monitor_SetAdr + static_cast<uint64_t>(d.Length)) & static_cast<uint64_t>(mmu_topVM);
+  cpu_MonitorAdvanceAssembled(true);
 }
 
 // Executes the command character c (already upper-cased); false for an unknown one.
@@ -96,7 +83,7 @@ bool execute(uint8_t c) {
     case 13: case ' ': cpu_Monitor_20(); return true;
     case 16: cpu_MonitorOutputSlot(); return true;
     case 19: cpu_MonitorSearch(); return true;
-    case 23: no_such_command("Ctrl-W"); return true;
+    case 23: cpu_Monitor_17(); return true;
     case '$': cpu_MonitorInstructionSet(); return true;
     case '%': case '&': case '*': case '+': case '-': case '/': case '^': case '|':
       cpu_MonitorCalc();
@@ -110,11 +97,11 @@ bool execute(uint8_t c) {
     case 'L': cpu_MonitorList(); return true;
     case 'M': cpu_MonitorMove(); return true;
     case 'N': output_control(14); return true;
-    case 'R': no_such_command("R"); return true;
+    case 'R': cpu_MonitorRead(); return true;
     case 'S': cpu_MonitorStep(false); return true;
     case 'T': cpu_MonitorStep(true); return true;
     case 'V': cpu_MonitorVerify(); return true;
-    case 'W': no_such_command("W"); return true;
+    case 'W': cpu_Monitor_57(); return true;
     case 'X': cpu_MonitorInformation(); return true;
     case 'H': case 'J': case 'K': case 'O': case 'P': case 'Q': case 'U': case 'Y': case 'Z':
       return true;  // skipped: the number stays
@@ -143,7 +130,7 @@ void cpu_MonitorPut(const std::vector<uint8_t>& bytes) {
     // Nobody prints while we work: keep the first part and say where it stopped.
     output_capped = true;
     cpu_MonitorOutput.resize(cpu_MonitorOutputLimit);
-    std::string m = "\r*** Output cut after " + std::to_string(cpu_MonitorOutputLimit) + " bytes\a";
+    std::string m = cpu_MonitorCutMessage(cpu_MonitorOutputLimit);
     cpu_MonitorOutput.insert(cpu_MonitorOutput.end(), m.begin(), m.end());
     cpu_MonitorRequestStop();
   }
@@ -155,14 +142,49 @@ void cpu_MonitorPut(std::string_view text) {
 
 void cpu_MonitorPutByte(uint8_t byte) { cpu_MonitorPut(std::vector<uint8_t>{byte}); }
 
-void cpu_MonitorError(std::string_view message) {
-  cpu_MonitorPutByte(13);
-  cpu_MonitorPut("*** ");
-  cpu_MonitorPut(message);
-  cpu_MonitorPutByte(7);
+namespace {
+
+std::vector<uint8_t> error_line(std::string_view message) {
+  const std::string line = "\r*** " + std::string(message) + "\a";
+  return std::vector<uint8_t>(line.begin(), line.end());
+}
+
+}  // namespace
+
+void cpu_MonitorError(std::string_view message) { cpu_MonitorPut(error_line(message)); }
+
+std::string cpu_MonitorCutMessage(size_t limit) {
+  return "\r*** Output cut after " + std::to_string(limit) + " bytes\a";
+}
+
+void cpu_MonitorClearOutput() {
+  cpu_MonitorOutput.clear();
+  output_capped = false;
+}
+
+void cpu_MonitorAdvanceAssembled(bool echo) {
+  cpu_MonitorDisasmResult d =
+      cpu_MonitorDisassemble(static_cast<int64_t>(cpu_Monitor_SetAdr), cpu_MonitorLineWidth());
+  if (echo) {
+    // Replace the typed line by its disassembly.
+    cpu_MonitorPutByte(30);
+    cpu_MonitorPutByte(26);
+    cpu_MonitorPut(d.Line.Elements);
+  }
+  // The full address, as ":" keeps it: a 32-bit sum would send code above
+  // 4 GB back to low memory.
+  cpu_Monitor_SetAdr = static_cast<int64_t>((static_cast<uint64_t>(cpu_Monitor_SetAdr) + static_cast<uint64_t>(d.Length)) &
+                                            static_cast<uint64_t>(mmu_topVM));
 }
 
 void cpu_MonitorSetSink(cpu_MonitorSinkRoutine sink) { output_sink = std::move(sink); }
+
+void cpu_MonitorGuestLine(int core, const Text& line) {
+  cpu_MonitorSinkRoutine sink = std::move(output_sink);
+  output_sink = nullptr;
+  cpu_Monitor(core, line);
+  output_sink = std::move(sink);
+}
 
 void cpu_MonitorRequestStop() { stop_requested.store(true, std::memory_order_relaxed); }
 
@@ -186,14 +208,11 @@ void start_line(int core) {
   cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
   cpu_MonitorResetNumber();
   cpu_MonitorOperator = 0;
-  cpu_MonitorOutput.clear();
-  output_capped = false;
+  cpu_MonitorClearOutput();
   stop_requested.store(false, std::memory_order_relaxed);
 }
 
-}  // namespace
-
-void cpu_Monitor(int core, const Text& line) {
+void monitor_line(int core, const Text& line) {
   start_line(core);
 
   if (cpu_MonitorAsmMode) {
@@ -223,6 +242,22 @@ void cpu_Monitor(int core, const Text& line) {
   }
 }
 
+}  // namespace
+
+void cpu_Monitor(int core, const Text& line) {
+  // A typed line must never end the program: a fault that slips through a
+  // command becomes an error line, and the next line starts clean.
+  try {
+    monitor_line(core, line);
+  } catch (const std::exception& e) {
+    logline("cpu_Monitor", std::string("line not executed: ") + e.what());
+    cpu_MonitorResetNumber();
+    // Straight into the buffer: the sink may be what failed.
+    const std::vector<uint8_t> bytes = error_line("Error: line not executed.");
+    cpu_MonitorOutput.insert(cpu_MonitorOutput.end(), bytes.begin(), bytes.end());
+  }
+}
+
 void cpu_MonitorReset() {
   start_line(0);
   cpu_MonitorAdr = 0;
@@ -230,4 +265,6 @@ void cpu_MonitorReset() {
   cpu_MonitorLineLength = 0;
   cpu_MonitorChar = 0;
   output_sink = nullptr;
+  output_capped = false;
+  cpu_MonitorSetDialogs({});
 }

@@ -122,6 +122,9 @@ void cpu_MonitorInformation() {
 
 Text cpu_InstructionListing(int64_t columns, bool title, bool statistics) {
   if (columns < 1) columns = 1;
+  // The commands are placed at 0 and 1 to be disassembled; the guest's bytes
+  // there go back afterwards (the menu may ask while guest code runs).
+  const int64_t saved[2] = {mmu_GetByte(0, true), mmu_GetByte(1, true)};
   std::string out;
   std::string block = strcenter("6 8 Q V 6 4 - I n s t r u c t i o n - S e t", columns * 20) + "\r\r";
   if (title) out += block;
@@ -139,5 +142,7 @@ Text cpu_InstructionListing(int64_t columns, bool title, bool statistics) {
     if ((i + 1) % columns != 0) field.resize(15, ' ');
     out += field;
   }
+  for (int64_t a = 0; a < 2; ++a)
+    if (saved[a] >= 0) mmu_SetByte(a, static_cast<uint64_t>(saved[a]), true);
   return Text{{out.begin(), out.end()}};
 }

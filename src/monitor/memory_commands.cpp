@@ -17,15 +17,16 @@ constexpr uint64_t kStopCheckEvery = 4096;
 std::vector<uint8_t> bytes_of(const Text& t) { return t.Elements; }
 
 // Calls row(first, count) for the rows of a dump; false when the user stopped it.
-template <class Row>
-bool for_each_row(int64_t first, int64_t last, Row row) {
+// done() ends the walk early (a full buffer), as a Stop does, but quietly.
+template <class Row, class Done = bool (*)()>
+bool for_each_row(int64_t first, int64_t last, Row row, Done done = [] { return false; }) {
   uint64_t at = static_cast<uint64_t>(first), end = static_cast<uint64_t>(last);
   if (end < at) return true;
   for (;;) {
     uint64_t block_end = at | 15;
     uint64_t row_end = block_end < end ? block_end : end;
     row(static_cast<int64_t>(at), static_cast<int64_t>(row_end - at + 1));
-    if (row_end == end) return true;
+    if (row_end == end || done()) return true;
     at = row_end + 1;
     if ((at & 0xFFF) == 0 && cpu_MonitorStopRequested()) return false;
   }
@@ -120,14 +121,26 @@ std::vector<uint8_t> cpu_MonitorDumpRow(int64_t first, int64_t count, int64_t pe
   return row;
 }
 
-std::vector<uint8_t> cpu_MonitorDump(int64_t first, int64_t last, uint8_t cpu) {
-  std::vector<uint8_t> out;
+cpu_MonitorDumpResult cpu_MonitorDump(int64_t first, int64_t last, uint8_t cpu, size_t limit) {
+  cpu_MonitorDumpResult r;
+  r.Next = first;
+  bool full = false;
   for_each_row(first, last, [&](int64_t at, int64_t count) {
-    if (!out.empty()) out.push_back(13);
     auto row = cpu_MonitorDumpRow(at, count, 16, cpu);
-    out.insert(out.end(), row.begin(), row.end());
-  });
-  return out;
+    if (r.Bytes.size() + row.size() + 1 > limit) {
+      full = true;
+      return;
+    }
+    if (!r.Bytes.empty()) r.Bytes.push_back(13);
+    r.Bytes.insert(r.Bytes.end(), row.begin(), row.end());
+    r.Next = static_cast<int64_t>(static_cast<uint64_t>(at) + uint64_t(count));
+  }, [&] { return full; });
+  if (full) {
+    r.Cut = true;
+    const std::string m = cpu_MonitorCutMessage(limit);
+    r.Bytes.insert(r.Bytes.end(), m.begin(), m.end());
+  }
+  return r;
 }
 
 // The monitor's own dump: a carriage return, then the rows streamed into the

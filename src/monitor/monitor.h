@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,7 +48,7 @@ void cpu_MonitorReset();
 using cpu_MonitorSinkRoutine = std::function<void(const std::vector<uint8_t>&)>;
 void cpu_MonitorSetSink(cpu_MonitorSinkRoutine sink);
 inline constexpr size_t cpu_MonitorOutputLimit = 4 << 20;
-inline constexpr size_t cpu_MonitorFlushSize = 4 << 10;
+inline constexpr size_t cpu_MonitorFlushSize = 64 << 10;
 
 // The user's "Stop": ends a long dump, listing, move, verify or search at the
 // next row. Cleared at the start of every line; safe from any thread.
@@ -68,8 +69,30 @@ void cpu_MonitorCalc();
 // The calculator's operation: value op operand, 64-bit wrap-around.
 int64_t cpu_MonitorOperation(int64_t value, int op, int64_t operand);
 
-// Dump rows from first to last address (inclusive) in the format of a CPU type.
-std::vector<uint8_t> cpu_MonitorDump(int64_t first, int64_t last, uint8_t cpu);
+// Dump rows from first to last address (inclusive) in the format of a CPU
+// type, joined by 13. At most limit bytes of rows: a longer dump is cut after
+// the last whole row and ends with the cut message. Next is the first address
+// not dumped (last + 1 for a whole dump); a Stop also ends it early.
+struct cpu_MonitorDumpResult {
+  std::vector<uint8_t> Bytes;
+  int64_t Next = 0;
+  bool Cut = false;
+};
+cpu_MonitorDumpResult cpu_MonitorDump(int64_t first, int64_t last, uint8_t cpu,
+                                      size_t limit = cpu_MonitorOutputLimit);
+// The line that ends output cut at limit bytes: carriage return, message, bell.
+std::string cpu_MonitorCutMessage(size_t limit);
+
+// Runs a line for guest code (the coprocessor's "Monitor"): as cpu_Monitor,
+// but with the sink set aside, so the whole output stays in cpu_MonitorOutput
+// for the guest to read, capped as any line's output without a sink.
+void cpu_MonitorGuestLine(int core, const Text& line);
+// After an instruction was assembled at cpu_Monitor_SetAdr: moves the address
+// past it and, with echo, puts the assembler mode's echo (cursor up, clear
+// line, the disassembly) into the output.
+void cpu_MonitorAdvanceAssembled(bool echo);
+// Empties the output and lifts the cap, as the start of a line does.
+void cpu_MonitorClearOutput();
 // One row of count bytes from first, padded as a row of perRow bytes.
 std::vector<uint8_t> cpu_MonitorDumpRow(int64_t first, int64_t count, int64_t perRow, uint8_t cpu);
 

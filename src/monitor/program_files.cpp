@@ -1,92 +1,133 @@
 // The program-file loader and the two writers.
 #include "monitor/program_files.h"
 
-#include <fstream>
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "memory/mmu.h"
 #include "utilities/files.h"
 #include "utilities/hex.h"
 #include "utilities/log.h"
+#include "utilities/replace_file.h"
 #include "utilities/paths.h"
 
 namespace {
 
 const cpu_LoadResult kFailed{};
 
-bool is_binhex(const std::string& text) {
+// "Start   :" must begin at one of the first 511 characters.
+constexpr size_t kBinHexProbe = 511 + 9;
+
+bool is_binhex(std::string_view text) {
   if (text.rfind("Filename:", 0) != 0) return false;
   size_t at = text.find("Start   :");
   return at != std::string::npos && at < 511;
-}
-
-// Lines split at carriage returns. Files edited on this host may end their
-// lines with line feeds; those are taken as line ends too.
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (size_t k = 0; k < text.size(); ++k) {
-    char c = text[k];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-      lines.emplace_back();
-    } else {
-      lines.back().push_back(c);
-    }
-  }
-  return lines;
 }
 
 std::string range_text(int64_t length, int64_t start, int64_t end) {
   return "' with " + std::to_string(length) + " Bytes from" + hexstringmin(start) + " to " + hexstringmin(end) + ".";
 }
 
-cpu_LoadResult load_binhex(const std::string& name, const std::string& text,
-                           int64_t address) {
-  std::vector<std::string> lines = split_lines(text);
-  if (lines.size() < 6) {
-    logline("cpu_LoadBinary", "File has invalid header.");
-    return kFailed;
+// Bytes one after another from the load address. A store outside the address
+// space fails with a log line; a run of them logs its first one only, so a big
+// file loaded at the wrong address does not flood the log.
+struct Stores {
+  uint64_t At = 0;
+  bool Outside = false;
+  void put(uint8_t byte) {
+    int64_t address = static_cast<int64_t>(At++);
+    bool outside = address < 0 || address > mmu_topVM;
+    if (!(outside && Outside)) mmu_SetByte(address, byte, true);
+    Outside = outside;
   }
-  int64_t fileStart = lines[1].size() > 10 ? hexvalue(std::string_view(lines[1]).substr(10)) : 0;
-  int64_t load = address >= 0 ? address : fileStart;
-  std::string cpuName = lines[4].rfind("CPU     :", 0) == 0 && lines[4].size() > 10 ? lines[4].substr(10) : "";
-  size_t first = 0;
-  if (lines[4].empty()) {
-    first = 5;
-  } else {
-    for (size_t k = 5; k < lines.size(); ++k)
-      if (lines[k].empty()) {
-        first = k + 1;
-        break;
+};
+
+// The BinHex-style text character by character, as it comes in pieces. Lines
+// end at carriage returns; files edited on this host may end them with line
+// feeds, and a CR LF pair is one line end.
+struct BinHexReader {
+  int64_t Address = -1;  // the caller's load address, -1 for the file's own
+  size_t Line = 0;       // index of the line being read
+  bool LineEmpty = true;
+  bool AfterCr = false;
+  std::string Line1, Line4;  // the header lines that are used
+  size_t First = 0;          // first data line; 0 until the empty line before it is seen
+  bool PastColon = false;    // in a data line, everything up to the first colon is skipped
+  int High = -1;             // the first digit of a pair
+  bool Invalid = false;
+  int64_t FileStart = 0;
+  Stores Out;
+
+  void end_line() {
+    if (Line == 1) {
+      FileStart = Line1.size() > 10 ? hexvalue(std::string_view(Line1).substr(10)) : 0;
+      Out.At = static_cast<uint64_t>(Address >= 0 ? Address : FileStart);
+    }
+    if (First == 0 && LineEmpty && Line >= 4) First = Line + 1;
+    ++Line;
+    LineEmpty = true;
+    PastColon = false;
+    High = -1;  // a single digit at the end of a line is dropped
+  }
+
+  // False once the data holds a character that is no hex digit.
+  bool take(const uint8_t* bytes, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+      uint8_t c = bytes[k];
+      if (AfterCr) {
+        AfterCr = false;
+        if (c == '\n') continue;
       }
-  }
-  if (first == 0 || first >= lines.size()) {
-    logline("cpu_LoadBinary", "File has no binary data.");
-    return kFailed;
-  }
-  uint64_t at = static_cast<uint64_t>(load);
-  for (size_t k = first; k < lines.size(); ++k) {
-    size_t colon = lines[k].find(':');
-    if (colon == std::string::npos) continue;
-    int high = -1;
-    for (size_t p = colon + 1; p < lines[k].size(); ++p) {
-      uint8_t c = static_cast<uint8_t>(lines[k][p]);
+      if (c == '\r' || c == '\n') {
+        AfterCr = c == '\r';
+        end_line();
+        continue;
+      }
+      LineEmpty = false;
+      if (Line == 1) Line1.push_back(char(c));
+      if (Line == 4) Line4.push_back(char(c));
+      if (First == 0 || Line < First) continue;
+      if (!PastColon) {
+        PastColon = c == ':';
+        continue;
+      }
       if (c == ' ') continue;
       int v = hexdigitvalue(c);
       if (v < 0) {
-        logline("cpu_LoadBinary", "File has invalid binary data.");
-        return kFailed;
+        Invalid = true;
+        return false;
       }
-      if (high < 0) {
-        high = v;
+      if (High < 0) {
+        High = v;
       } else {
-        mmu_SetByte(static_cast<int64_t>(at++), uint64_t(high * 16 + v), true);
-        high = -1;
+        Out.put(uint8_t(High * 16 + v));
+        High = -1;
       }
     }
+    return true;
   }
-  int64_t end = static_cast<int64_t>(at - 1);
-  logline("cpu_LoadBinary", "Start = $" + hexstringmin(load) + " (File-Default = $" + hexstringmin(fileStart) +
+};
+
+// The line 4 rule: data follows line 4 itself when it is empty, else the
+// first empty line after it. A line that is the file's empty tail holds no data.
+cpu_LoadResult finish_binhex(const std::string& name, const BinHexReader& r) {
+  if (r.Line + 1 < 6) {
+    logline("cpu_LoadBinary", "File has invalid header.");
+    return kFailed;
+  }
+  if (r.First == 0 || r.First > r.Line) {
+    logline("cpu_LoadBinary", "File has no binary data.");
+    return kFailed;
+  }
+  if (r.Invalid) {
+    logline("cpu_LoadBinary", "File has invalid binary data.");
+    return kFailed;
+  }
+  int64_t load = r.Address >= 0 ? r.Address : r.FileStart;
+  std::string cpuName = r.Line4.rfind("CPU     :", 0) == 0 && r.Line4.size() > 10 ? r.Line4.substr(10) : "";
+  int64_t end = static_cast<int64_t>(r.Out.At - 1);
+  logline("cpu_LoadBinary", "Start = $" + hexstringmin(load) + " (File-Default = $" + hexstringmin(r.FileStart) +
                                 "), End = $" + hexstringmin(end));
   return {name, load, end, cpuName};
 }
@@ -99,22 +140,38 @@ cpu_LoadResult cpu_LoadBinary(const std::string& path, int64_t address, uint8_t)
     logline("cpu_LoadBinary", "FileName is an empty string.");
     return kFailed;
   }
-  // One read serves both formats: the header and the data of a BinHex file
+  // One pass serves both formats: the header and the data of a BinHex file
   // are plain ASCII, the same in every text encoding the host may have used.
-  std::vector<uint8_t> bytes = getbinaryfromfile(path);
-  if (bytes.empty()) {
+  enum class Kind { Unknown, BinHex, Raw } kind = Kind::Unknown;
+  BinHexReader binhex;
+  binhex.Address = address;
+  int64_t rawLoad = address >= 0 ? address : 0x1000;
+  Stores raw{static_cast<uint64_t>(rawLoad)};
+  uint64_t count = 0;
+  bool read = getpiecesfromfile(path, cpu_LoadPieceSize, [&](const uint8_t* bytes, size_t n) {
+    if (kind == Kind::Unknown) {
+      // The first piece holds the whole probe unless the file is shorter.
+      std::string_view probe(reinterpret_cast<const char*>(bytes), std::min(n, kBinHexProbe));
+      kind = is_binhex(probe) ? Kind::BinHex : Kind::Raw;
+    }
+    count += n;
+    if (kind == Kind::BinHex) return binhex.take(bytes, n);
+    for (size_t k = 0; k < n; ++k) raw.put(bytes[k]);
+    return true;
+  });
+  if (count == 0) {
     logline("cpu_LoadBinary", "File is empty.");
     return kFailed;
   }
-  std::string text(bytes.begin(), bytes.end());
-  if (is_binhex(text)) return load_binhex(name, text, address);
+  if (!read) {
+    logline("cpu_LoadBinary", "File could not be read to its end.");
+    return kFailed;
+  }
+  if (kind == Kind::BinHex) return finish_binhex(name, binhex);
 
-  int64_t load = address >= 0 ? address : 0x1000;
-  for (size_t k = 0; k < bytes.size(); ++k)
-    mmu_SetByte(static_cast<int64_t>(static_cast<uint64_t>(load) + k), bytes[k], true);
-  int64_t end = static_cast<int64_t>(static_cast<uint64_t>(load) + bytes.size() - 1);
-  logline("cpu_LoadBinary", "Start = $" + hexstringmin(load) + ", End = $" + hexstringmin(end));
-  return {name, load, end, ""};
+  int64_t end = static_cast<int64_t>(static_cast<uint64_t>(rawLoad) + count - 1);
+  logline("cpu_LoadBinary", "Start = $" + hexstringmin(rawLoad) + ", End = $" + hexstringmin(end));
+  return {name, rawLoad, end, ""};
 }
 
 std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t length, uint8_t) {
@@ -129,7 +186,10 @@ std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t lengt
     int64_t b = mmu_GetByte(start + k, true);
     bytes[size_t(k)] = b < 0 ? 0 : static_cast<uint8_t>(b);
   }
-  return setbinarytofile(path, bytes) == 0 ? name : "";
+  int error = replacefile("cpu_SaveBinary", path, [&](const replacefile_put& put) {
+    return put(bytes.data(), bytes.size());
+  });
+  return error == 0 ? name : "";
 }
 
 std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t length, const std::string& cpuName,
@@ -144,28 +204,24 @@ std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t lengt
   }
   int64_t end = start + length - 1;
   logline("cpu_SaveBinHex", "'" + path + range_text(length, start, end));
-  std::string text = "Filename: " + name + "\rStart   : " + hexstring8(start) + "\rEnd     : " + hexstring8(end) +
-                     "\rLength  : " + hexstring8(length) + "\rCPU     : " + cpuName + "\r\r";
-  // The header makes the file (the host helper refuses locked files and logs
-  // errors); the data follows in pieces, so a range of gigabytes never has
-  // to fit in memory as text.
-  if (setstringtofile(path, text) != 0) return "";
-  std::ofstream file(path, std::ios::binary | std::ios::app);
-  text.clear();
-  for (int64_t k = 0; k < length; ++k) {
-    if (k % 16 == 0) text += hexstring8(start + k) + ": ";
-    int64_t b = mmu_GetByte(start + k, true);
-    if (b < 0) b = cpu >= 6 ? (b == -2 ? 0xFE : 0xFF) : 0;
-    text += hexstring2(b);
-    text += k % 16 == 15 ? '\r' : ' ';
-    if (text.size() >= (1 << 20) || k + 1 == length) {
-      file.write(text.data(), static_cast<std::streamsize>(text.size()));
-      text.clear();
-      if (!file) {
-        logline("cpu_SaveBinHex", "Error #could not write '" + path + "'");
-        return "";
+  // The data is written in pieces, so a range of gigabytes never has to fit
+  // in memory as text; the old file is replaced only when all of it was written.
+  int error = replacefile("cpu_SaveBinHex", path, [&](const replacefile_put& put) {
+    std::string text = "Filename: " + name + "\rStart   : " + hexstring8(start) + "\rEnd     : " + hexstring8(end) +
+                       "\rLength  : " + hexstring8(length) + "\rCPU     : " + cpuName + "\r\r";
+    for (int64_t k = 0; k < length; ++k) {
+      if (k % 16 == 0) text += hexstring8(start + k) + ": ";
+      int64_t b = mmu_GetByte(start + k, true);
+      if (b < 0) b = cpu >= 6 ? (b == -2 ? 0xFE : 0xFF) : 0;
+      text += hexstring2(b);
+      text += k % 16 == 15 ? '\r' : ' ';
+      if (text.size() >= (1 << 20) || k + 1 == length) {
+        if (!put(reinterpret_cast<const uint8_t*>(text.data()), text.size())) return false;
+        text.clear();
       }
     }
-  }
+    return true;
+  });
+  if (error != 0) return "";
   return name;
 }

@@ -1,6 +1,7 @@
 // Program files: raw binary images and the BinHex-style text object format.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,10 @@ struct cpu_LoadResult {
   int64_t End = -1;  // the last byte stored
   std::string Cpu;   // from a BinHex header; empty for raw files
 };
+
+// Files are loaded in pieces of this size, so a load needs little more memory
+// than the guest bytes it stores.
+inline constexpr size_t cpu_LoadPieceSize = size_t(1) << 20;
 
 // Loads a file at address (-1: a BinHex file's own start, $1000 for a raw file).
 cpu_LoadResult cpu_LoadBinary(const std::string& path, int64_t address, uint8_t cpu);

@@ -33,5 +33,6 @@ void cpu_MonitorInstructionSet();   // "$"
 void cpu_MonitorInformation();      // "X"
 
 // The printable instruction-set listing: columns entries a line, with a title
-// block and with the execution counters when asked. Writes at addresses 0 and 1.
+// block and with the execution counters when asked. Borrows addresses 0 and 1
+// and puts their bytes back.
 Text cpu_InstructionListing(int64_t columns, bool title, bool statistics);

@@ -33,12 +33,28 @@ void p_PrinterWrite(const Text& text);
 // A copy of the buffer, and the buffer's first byte taken out of it (-1: empty).
 Text p_PrinterBuffer();
 int p_PrinterTake();
+// The buffer's last byte, -1 when it is empty.
+int p_PrinterLastByte();
+// Takes the buffer's first character as the window shows it: one UTF-8
+// sequence when the buffer is valid UTF-8, otherwise one byte (Latin-1).
+// Returns its code, -1 when the buffer is empty; the window catches up.
+int64_t p_PrinterTakeCharacter();
+
+// The printer file (--printer FILE): the buffer's text is also written there,
+// as UTF-8 with line feeds for the printer's line ends, whenever the window is updated, when the printer is cleared, and
+// by p_WritePrinterFile. False when the file cannot be written; "" stops it.
+bool p_SetPrinterFile(const std::string& path);
+// Writes the buffer to the printer file now, if there is one (at exit).
+void p_WritePrinterFile();
 
 // The clear actions of the menu: view text and buffer. False when the view is
 // missing (the caller reports it).
 bool p_ClearPrinter();
 bool p_ClearConsole();
 void p_ConsolePut(uint8_t byte);
+// Appends UTF-8 text to the console and has the console window show it; the
+// updates of quick writes are merged, so the main thread is not flooded.
+void p_ConsoleWrite(std::string_view text);
 Text p_ConsoleBuffer();
 
 // The printer window's and console window's whole text for the pasteboard.

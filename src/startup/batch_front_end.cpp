@@ -4,10 +4,10 @@
 
 #include <cerrno>
 
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
+#include "host/standard_output.h"
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "startup/transcript.h"
@@ -57,10 +57,13 @@ int startup_RunBatch(const startup_Options& options) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   });
-  std::atomic<bool> done{false};
+  // The guest's standard output goes to ours, between the transcript's lines.
+  host_SetStandardOutput(nullptr);
+  // Outlives the call: the program thread still notifies through it as it ends.
+  static std::atomic<bool> done{false};
   startup_StartSession(done);
   std::thread(read_keys).detach();
-  while (!done.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  done.wait(false, std::memory_order_acquire);
   if (options.Screen) {
     std::string screen = startup_ScreenText();
     std::fputs("\n", stdout);

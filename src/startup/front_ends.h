@@ -16,8 +16,11 @@ int startup_RunTerminal(const startup_Options& options);
 void startup_Stop();
 
 // SIGINT becomes "Stop"; SIGTERM, SIGHUP and SIGQUIT call the cleanup and end
-// the process. Call before any other thread starts.
-void startup_HandleSignals(void (*cleanup)());
+// the process. Faults and aborts (SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE) call
+// the cleanup, which must be safe in a signal handler, and then end the process
+// by the same signal. A resized routine, when given, is called on SIGWINCH.
+// Call before any other thread starts.
+void startup_HandleSignals(void (*cleanup)(), void (*resized)() = nullptr);
 
 // Starts the program thread with the monitor session; done is set when it ends.
 void startup_StartSession(std::atomic<bool>& done);

@@ -4,10 +4,13 @@
 #include <chrono>
 #include <thread>
 
-#include "coprocessor/names.h"
+#include "coprocessor/commands.h"
 #include "cpu/core_threads.h"
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
+#include "filesystem/dialog_services.h"
+#include "filesystem/file_table.h"
+#include "filesystem/library.h"
 #include "memory/mmu.h"
 #include "monitor/monitor.h"
 #include "monitor/program_files.h"
@@ -71,9 +74,8 @@ bool startup_IsQuitLine(const std::string& line) {
 void startup_SetTranscript(startup_TranscriptRoutine routine) { transcript = std::move(routine); }
 
 void startup_EndOfInput() {
-  // The line editor must not be woken while it still has keys to take: its
-  // early return would look like an interrupted line.
-  while (t_QueueLength(t_Queue::Key) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // The line editor takes queued keys before it looks at other events, and
+  // tells an entered line from an interrupted one, so no key can be overtaken.
   end_of_input.store(true, std::memory_order_relaxed);
   // Wake the line editor, which returns early for a mouse event.
   t_Event wake;
@@ -85,6 +87,8 @@ void startup_EndOfInput() {
 bool cpu65_Init(bool loadRom) {
   cpu68_Shutdown();
   cpu_MonitorOutput.clear();
+  f_ResetFileTable();
+  f_SetupLibraryPath(host().ResourceFolder());
   if (!p_PrinterThreadRunning.load(std::memory_order_relaxed)) p_StartPrinterThread();
   mmu_Init(6, 16);
 
@@ -116,13 +120,17 @@ void startup_MonitorSession() {
   t_WindowFront(kMonitorWindow);
   p_InitPrinter();
   bool rom = cpu65_Init(true);
-  cpu68_NameCoprocessorCommands();
+  cpu68_InitCoprocessor();
+  f_InstallDialogs(input_exhausted);
   cpu68_MenuHandler = shell_MenuHandler;
   cpu68_EventHook = t_ServeRunLoopEvents;
   shell_SetInstructionListing([](bool statistics) { return cpu_InstructionListing(4, true, statistics); });
 
-  // Run statistics go straight to the window.
+  // Run statistics go straight to the window, after what the guest code
+  // wrote to window 0 meanwhile (it cannot read its output back once it ran).
   cpu_MonitorSetPrinter([](const std::string& line) {
+    print_bytes(cpu_MonitorOutput);
+    cpu_MonitorOutput.clear();
     if (t_Hpos(kMonitorWindow) != 1) new_line();
     print_text(line);
     new_line();
@@ -132,6 +140,8 @@ void startup_MonitorSession() {
   // would only fault from one empty vector to the next.
   if (rom) {
     cpu68_Run(0);
+    print_bytes(cpu_MonitorOutput);  // the ROM's banner
+    cpu_MonitorOutput.clear();
   } else {
     logline("startup_MonitorSession", "No ROM image: core 0 is not started");
   }
@@ -158,8 +168,8 @@ void startup_MonitorSession() {
     std::string prompt = cpu_MonitorAsmMode ? "!" : ":";
     if (!resume) print_text(prompt);
     if (input_exhausted()) {
-      // The input ended every line with Return; an event may have arrived
-      // just as the last one was taken, so a line still held here was entered.
+      // Every entered line has run; text still held here was typed without
+      // Return before the keyboard went away, and runs as it stands.
       if (resume && !typed.empty()) {
         if (execute(typed)) break;
         print_text(cpu_MonitorAsmMode ? "!" : ":");
@@ -167,8 +177,14 @@ void startup_MonitorSession() {
       new_line();  // close the last prompt
       break;
     }
-    std::string line = t_InputLine(kMonitorWindow, prompt, false, typed, true, true, true);
-    if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
+    bool entered = false;
+    std::string line = t_InputLine(kMonitorWindow, prompt, false, typed, true, true, true, &entered);
+    if (entered) {
+      // Events that came with the Return wait for the next line's input.
+      typed.clear();
+      resume = false;
+      if (execute(line)) break;
+    } else if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
       if (cpu68_MenuHandler) cpu68_MenuHandler();
       resume = true;
       typed = line;
@@ -177,9 +193,8 @@ void startup_MonitorSession() {
       resume = true;
       typed = line;
     } else {
-      typed.clear();
-      resume = false;
-      if (execute(line)) break;
+      resume = true;
+      typed = line;
     }
   }
   cpu_MonitorSetPrinter(nullptr);

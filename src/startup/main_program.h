@@ -24,8 +24,8 @@ void startup_MonitorSession();
 using startup_TranscriptRoutine = std::function<void(const std::vector<uint8_t>& bytes)>;
 void startup_SetTranscript(startup_TranscriptRoutine transcript);
 
-// The keyboard has nothing more to give: waits until the queued keys are
-// taken, then the session ends as after the line "q". Safe from any thread.
+// The keyboard has nothing more to give: once the queued keys are taken and
+// their lines have run, the session ends as after the line "q". Safe from any thread.
 void startup_EndOfInput();
 
 // Whether a line ends the monitor loop: "q" or "Q", nothing else.

@@ -34,7 +34,8 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
       o.Documents.push_back(a);
     } else if (a == "--help" || a == "-h") {
       o.Help = true;
-    } else if (value("--resources", o.Resources) || value("--log", o.LogFile)) {
+    } else if (value("--resources", o.Resources) || value("--log", o.LogFile) ||
+               value("--printer", o.PrinterFile) || value("--library", o.Library)) {
       if (!o.Error.empty()) return o;
     } else {
       o.Error = "unknown option: " + a;
@@ -49,8 +50,9 @@ std::string startup_Usage() {
          "\n"
          "The 68QV64 emulator and machine-code monitor. On a desktop (a display is\n"
          "there) it opens its windows; otherwise the monitor window is drawn in this\n"
-         "terminal, where Ctrl-C stops running guest code. Files named on the desktop\n"
-         "are handed to the program as opened documents.\n"
+         "terminal, where Ctrl-C stops running guest code. Files named on the command\n"
+         "line are handed to the program as opened documents: the next open dialog\n"
+         "(the monitor's R, for one) offers them.\n"
          "\n"
          "Options:\n"
          "  --batch           no window: standard input is typed into the monitor window\n"
@@ -63,7 +65,12 @@ std::string startup_Usage() {
          "  --resources DIR   where the ROM image and the fonts are (default: the\n"
          "                    variable QV64_RESOURCES, the build's resources/ folder,\n"
          "                    then the installed share/qv64)\n"
+         "  --library DIR     the folder guest programs keep their files in (default:\n"
+         "                    the user's copy of the shipped library, in\n"
+         "                    $XDG_DATA_HOME/qv64/ZolBasicLibrary)\n"
          "  --log FILE        write the log to FILE (default: standard error, except\n"
          "                    when the window is drawn in the same terminal)\n"
+         "  --printer FILE    write what the guest prints to the virtual printer to\n"
+         "                    FILE as well (UTF-8), as it prints and at the end\n"
          "  --help            show this text\n";
 }

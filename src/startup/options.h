@@ -11,6 +11,8 @@ struct startup_Options {
   bool Terminal = false;  // the terminal front end even where a desktop is there
   std::string Resources;
   std::string LogFile;
+  std::string Library;  // the guest file system's start folder instead of the library
+  std::string PrinterFile;  // the printer's text is also written there
   std::string Error;  // set when the command line cannot be used
   std::vector<std::string> Documents;  // files to open, handed to the program as file events
 };

@@ -2,14 +2,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "filesystem/library.h"
 #include "host/factory.h"
+#include "host/standard_output.h"
+#include "printer/printer.h"
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "startup/options.h"
 #include "startup/resource_lookup.h"
+#include "startup/shell/document.h"
 #include "utilities/log.h"
 
 int main(int argc, char** argv) {
@@ -39,19 +44,40 @@ int main(int argc, char** argv) {
     log_tostderr();
   }
 
+  if (!options.PrinterFile.empty() && !p_SetPrinterFile(options.PrinterFile)) {
+    std::fprintf(stderr, "qv64: cannot write the printer file %s\n", options.PrinterFile.c_str());
+    return 2;
+  }
+
   std::string executable = startup_ExecutablePath(argv[0]);
   startup_ResourceChoice resources = startup_FindResources(options.Resources, executable);
   if (!resources.Error.empty()) {
     std::fprintf(stderr, "qv64: %s\n", resources.Error.c_str());
     return 2;
   }
+  startup_ResourceChoice library = startup_FindLibrary(options.Library);
+  if (!library.Error.empty()) {
+    std::fprintf(stderr, "qv64: %s\n", library.Error.c_str());
+    return 2;
+  }
+  f_SetLibraryFolder(library.Folder);
   if (resources.Folder.empty()) logline("qv64", "No resource folder found: no ROM image and no fonts");
 
-  if (desktop) return host_RunDesktop(argc, argv, {MainProgram, resources.Folder, executable, options.Documents});
-  if (!options.Documents.empty())
-    logline("qv64", "Documents are opened on the desktop only; ignoring " + std::to_string(options.Documents.size()));
+  if (desktop) {
+    // The guest's standard output: ours, and the system console window.
+    host_SetStandardOutput([](std::string_view text) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fflush(stdout);
+      p_ConsoleWrite(text);
+    });
+    return host_RunDesktop(argc, argv, {MainProgram, resources.Folder, executable, options.Documents});
+  }
 
   host_InstallHeadless({nullptr, resources.Folder, executable, {}});
+  // Files named on the command line wait for the next open dialog, as files
+  // opened with the application on the desktop do.
+  for (const std::string& document : options.Documents)
+    shell_DocumentReadFromPath(std::filesystem::absolute(document).lexically_normal().string());
 
   int status = options.Batch ? startup_RunBatch(options) : startup_RunTerminal(options);
   startup_Exit(status);

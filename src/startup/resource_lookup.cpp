@@ -53,3 +53,9 @@ startup_ResourceChoice startup_FindResources(const std::string& optionName, cons
     if (is_folder(c)) return {with_slash(c), ""};
   return {"", ""};
 }
+
+startup_ResourceChoice startup_FindLibrary(const std::string& optionName) {
+  if (optionName.empty()) return {"", ""};
+  if (!is_folder(optionName)) return {"", "the library folder \u201E" + optionName + "\u201C does not exist"};
+  return {with_slash(fs::absolute(optionName)), ""};
+}

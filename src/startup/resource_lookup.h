@@ -14,5 +14,9 @@ struct startup_ResourceChoice {
 // beside the executable's "bin/", then the configured install prefix).
 startup_ResourceChoice startup_FindResources(const std::string& optionName, const std::string& executable);
 
+// The folder named with --library, absolute and with a trailing "/"; an
+// error when it is no folder. Empty when none was named.
+startup_ResourceChoice startup_FindLibrary(const std::string& optionName);
+
 // The executable's own path, for the lookup above.
 std::string startup_ExecutablePath(const char* argv0);

@@ -9,10 +9,12 @@
 
 #include "cpu/cpu.h"
 #include "monitor/monitor.h"
+#include "printer/printer.h"
 #include "startup/front_ends.h"
 #include "startup/launch.h"
 #include "startup/main_program.h"
 #include "terminal/events.h"
+#include "terminal/update.h"
 #include "utilities/log.h"
 #include "utilities/threads.h"
 
@@ -29,16 +31,43 @@ void startup_Stop() {
   t_QueueMenuEvent(stop);
 }
 
-void startup_HandleSignals(void (*cleanup)()) {
+namespace {
+
+// Set before the handlers are installed and never changed afterwards.
+void (*crash_cleanup)() = nullptr;
+
+void on_crash(int s) {
+  crash_cleanup();
+  // SA_RESETHAND put the default action back: the process ends as it would have.
+  raise(s);
+}
+
+}  // namespace
+
+void startup_HandleSignals(void (*cleanup)(), void (*resized)()) {
+  if (cleanup) {
+    // A fault or an abort must not leave the user's terminal raw either.
+    crash_cleanup = cleanup;
+    struct sigaction action {};
+    action.sa_handler = on_crash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE}) sigaction(s, &action, nullptr);
+  }
   sigset_t set;
   sigemptyset(&set);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
+  if (resized) sigaddset(&set, SIGWINCH);
   // Every thread started from here on inherits the mask, so only the waiter sees them.
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  std::thread([set, cleanup] {
+  std::thread([set, cleanup, resized] {
     for (;;) {
       int s = 0;
       if (sigwait(&set, &s) != 0) continue;
+      if (s == SIGWINCH) {
+        resized();
+        continue;
+      }
       if (s == SIGINT) {
         logline("startup_HandleSignals", "Stop");
         startup_Stop();
@@ -54,10 +83,13 @@ void startup_StartSession(std::atomic<bool>& done) {
   startup_Launch([&done] {
     startup_MonitorSession();
     done.store(true, std::memory_order_release);
+    done.notify_all();
+    t_WakeDrawers();  // a front end asleep until the window changes
   });
 }
 
 void startup_Exit(int status) {
+  p_WritePrinterFile();
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(status);

@@ -2,22 +2,30 @@
 // terminal's cursor at the window's cursor, keys read raw. The terminal is
 // restored on every way out.
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/standard_output.h"
 #include "memory/mmu.h"
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
+#include "startup/terminal_fit.h"
+#include "startup/terminal_keys.h"
 #include "startup/transcript.h"
 #include "terminal/events.h"
 #include "terminal/text_area.h"
+#include "terminal/update.h"
 #include "terminal/window.h"
+#include "utilities/log.h"
 #include "utilities/utf8.h"
 
 namespace {
@@ -67,14 +75,38 @@ void queue_key(int64_t code) {
   t_QueueEvent(t_Queue::Key, key);
 }
 
-bool byte_ready(int ms) {
-  pollfd p{STDIN_FILENO, POLLIN, 0};
-  return poll(&p, 1, ms) > 0;
+// The guest's standard output cannot share the screen with the window drawn
+// on it: its lines go to the log, one log line each.
+std::mutex output_lock;
+std::string output_line;
+
+void output_to_log(std::string_view text) {
+  std::lock_guard guard(output_lock);
+  for (char c : text) {
+    if (c != '\n') {
+      output_line += c;
+      continue;
+    }
+    logline("PutSlot#3", output_line);
+    output_line.clear();
+  }
 }
 
-int read_byte() {
-  uint8_t b;
+// A last line without its line end is still logged.
+void flush_output_line() {
+  std::lock_guard guard(output_lock);
+  if (!output_line.empty()) logline("PutSlot#3", output_line);
+  output_line.clear();
+}
+
+// The next byte of standard input within timeoutMs (-1: no limit); -1 if none.
+int next_input_byte(int timeoutMs) {
   for (;;) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&p, 1, timeoutMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return -1;
+    uint8_t b;
     ssize_t n = read(STDIN_FILENO, &b, 1);
     if (n == 1) return b;
     if (n < 0 && errno == EINTR) continue;
@@ -82,60 +114,17 @@ int read_byte() {
   }
 }
 
-// The editing keys of an ANSI escape sequence, as the line editor knows them.
-int64_t escape_key() {
-  if (!byte_ready(30)) return 27;  // Escape by itself
-  int c = read_byte();
-  if (c != '[' && c != 'O') return 27;
-  std::string params;
-  int f;
-  while ((f = read_byte()) >= 0 && ((f >= '0' && f <= '9') || f == ';')) params += char(f);
-  switch (f) {
-    case 'A': return 11;
-    case 'B': return 10;
-    case 'C': return 21;
-    case 'D': return 8;
-    case 'H': return 2;
-    case 'F': return 5;
-    case '~':
-      if (params == "1" || params == "7") return 2;
-      if (params == "4" || params == "8") return 5;
-      if (params == "3") return 7;
-      if (params == "5") return 18;
-      if (params == "6") return 3;
-      return -1;
-    default: return -1;
-  }
-}
-
 void read_keys() {
+  startup_KeyReader reader{next_input_byte, {}};
   for (;;) {
-    int b = read_byte();
-    if (b < 0) break;
-    if (b == 3) {
+    int64_t k = startup_ReadKey(reader);
+    if (k == startup_KeyEnd) break;
+    if (k == startup_KeyNone) continue;
+    if (k == 3) {
       startup_Stop();
       continue;
     }
-    if (b == 27) {
-      int64_t k = escape_key();
-      if (k >= 0) queue_key(k);
-      continue;
-    }
-    if (b >= 0xC0) {
-      // A UTF-8 character: the window's character set holds Latin-1 only.
-      std::string s(1, char(b));
-      int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-      for (int k = 0; k < more; ++k) {
-        int c = read_byte();
-        if (c < 0) break;
-        s += char(c);
-      }
-      size_t at = 0;
-      char32_t code = utf8_next(s, at);
-      if (code <= 0xFF) queue_key(code);
-      continue;
-    }
-    queue_key(b == '\n' ? 13 : b);
+    queue_key(k);
   }
   startup_EndOfInput();
 }
@@ -147,12 +136,12 @@ std::string colour(int ink, int paper) {
          ";48;2;" + std::to_string(b.Red) + ";" + std::to_string(b.Green) + ";" + std::to_string(b.Blue) + "m";
 }
 
-// One screen line of window 0, with the colour changes it needs.
-std::string render_line(const t_Window& w, int64_t line) {
+// The first columns of one screen line of window 0, with the colour changes they need.
+std::string render_line(const t_Window& w, int64_t line, int64_t columns) {
   std::string out;
   int last = -1;
   int64_t plane = t_ColourPlane(w);
-  for (int64_t c = 1; c <= w.TextWidth; ++c) {
+  for (int64_t c = 1; c <= columns; ++c) {
     int64_t cell = t_CellOffset(w, c, line);
     uint8_t code = cell < 0 ? ' ' : t_memory[w.TextMemoryStart + cell];
     uint8_t col = cell < 0 ? 0x0F : t_memory[plane + cell];
@@ -165,28 +154,58 @@ std::string render_line(const t_Window& w, int64_t line) {
   return out + "\x1b[0m";
 }
 
+// The terminal's size; 0 x 0 when it cannot be asked (then everything is drawn).
+struct TerminalSize {
+  int64_t Columns = 0, Rows = 0;
+  bool operator==(const TerminalSize&) const = default;
+};
+
+TerminalSize terminal_size() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
+  return {ws.ws_col, ws.ws_row};
+}
+
+std::atomic<bool> resized{true};
+
 struct Shown {
-  std::vector<std::string> Lines;
+  TerminalSize Size;
+  std::vector<std::string> Rows;
   int64_t Column = 0, Line = 0;
 };
 
-// Writes only the lines that changed since the last frame, then the cursor.
+// Writes only the rows that changed since the last frame, then the cursor.
+// After a change of the terminal's size the screen is drawn afresh.
 void draw(Shown& shown) {
   if (!t_TextUsable(0)) return;
   const t_Window& w = t_Windows[0];
   std::string frame;
-  shown.Lines.resize(size_t(w.TextHeight));
-  for (int64_t l = 1; l <= w.TextHeight; ++l) {
-    std::string line = render_line(w, l);
-    if (line == shown.Lines[size_t(l - 1)]) continue;
-    shown.Lines[size_t(l - 1)] = line;
-    frame += "\x1b[" + std::to_string(l) + ";1H" + line;
+  if (resized.exchange(false)) {
+    TerminalSize size = terminal_size();
+    if (!(size == shown.Size) || shown.Rows.empty()) frame += "\x1b[0m\x1b[2J";
+    shown = Shown{size, {}, 0, 0};
   }
-  int64_t column = w.TextHpos, row = w.TextVpos;
+  TerminalSize size = shown.Size.Rows > 0 ? shown.Size : TerminalSize{w.TextWidth, w.TextHeight};
+  startup_TerminalFit fit = startup_FitWindow(w.TextWidth, w.TextHeight, w.TextVpos, size.Columns, size.Rows);
+  shown.Rows.resize(size_t(fit.Lines + 1));
+  for (int64_t r = 1; r <= fit.Lines; ++r) {
+    std::string line = render_line(w, fit.FirstLine + r - 1, fit.Columns);
+    if (line == shown.Rows[size_t(r - 1)]) continue;
+    shown.Rows[size_t(r - 1)] = line;
+    frame += "\x1b[" + std::to_string(r) + ";1H" + line;
+  }
+  if (!fit.Notice.empty() && shown.Rows[size_t(fit.Lines)] != fit.Notice) {
+    shown.Rows[size_t(fit.Lines)] = fit.Notice;
+    frame += "\x1b[" + std::to_string(size.Rows) + ";1H\x1b[0;7m" + fit.Notice + "\x1b[0m\x1b[K";
+  }
+  int64_t column = w.TextHpos, row = w.TextVpos - fit.FirstLine + 1;
   if (frame.empty() && column == shown.Column && row == shown.Line) return;
   shown.Column = column;
   shown.Line = row;
-  write_all("\x1b[?25l" + frame + "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1b[?25h");
+  // A cursor outside what is shown is hidden rather than put on a wrong cell.
+  bool visible = row >= 1 && row <= fit.Lines && column <= fit.Columns;
+  write_all("\x1b[?25l" + frame +
+            (visible ? "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1b[?25h" : ""));
 }
 
 }  // namespace
@@ -196,17 +215,29 @@ int startup_RunTerminal(const startup_Options& options) {
     std::fputs("qv64: standard input is not a terminal; use --batch for scripts\n", stderr);
     return 2;
   }
-  startup_HandleSignals(restore_terminal);
-  std::atomic<bool> done{false};
+  startup_HandleSignals(restore_terminal, [] {
+    resized.store(true);
+    t_WakeDrawers();
+  });
+  host_SetStandardOutput(output_to_log);
+  // Outlives the call: the program thread still notifies through it as it ends.
+  static std::atomic<bool> done{false};
   startup_StartSession(done);
   std::thread(read_keys).detach();
   Shown shown;
-  while (!done.load(std::memory_order_acquire)) {
+  for (;;) {
+    const uint64_t seen = t_DrawGeneration();
     draw(shown);
-    std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    if (done.load(std::memory_order_acquire)) break;
+    // While the monitor waits for a key the window stays as drawn.
+    if (t_InputWaiting()) {
+      t_WaitForDrawing(seen);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    }
   }
-  draw(shown);
   restore_terminal();
+  flush_output_line();
   if (options.Screen) std::fputs(startup_ScreenText().c_str(), stdout);
   return 0;
 }

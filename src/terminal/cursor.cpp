@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "memory/mmu.h"
+#include "terminal/deferred.h"
 #include "terminal/output.h"
 #include "terminal/text_area.h"
 #include "utilities/log.h"
@@ -29,14 +30,17 @@ void redraw_cell(uint8_t window, int64_t column, int64_t line, int64_t from_line
 }
 
 // Full-width scrolling moves the planes and the pixel rows; up moves lines
-// first+1..last to first..last-1, down the other way.
-void move_lines(t_Window& w, const t_TextArea& a, bool up) {
+// first+1..last to first..last-1, down the other way. In a burst the pixels
+// wait, to be moved once for the whole run of scrolls.
+void move_lines(uint8_t window, const t_TextArea& a, bool up) {
+  t_Window& w = t_Windows[window];
   int64_t W = w.TextWidth;
   int64_t lines = a.LastLine - a.FirstLine;
   int64_t upper = (a.FirstLine - 1), lower = a.FirstLine;  // line indices, 0-based
   int64_t from = up ? lower : upper, to = up ? upper : lower;
   for (int64_t plane : {t_ColourPlane(w), int64_t(w.TextMemoryStart)})
     t_MoveVideoMemory(plane + from * W, plane + to * W, lines * W);
+  if (t_DeferScroll(window, a, up)) return;
   int64_t line_bytes = w.Font.Height * w.Width * w.BitDepth / 8;
   t_MoveVideoMemory(w.MemoryStart + from * line_bytes, w.MemoryStart + to * line_bytes, lines * line_bytes);
 }
@@ -47,7 +51,7 @@ void scroll(uint8_t window, bool up, const char* routine) {
   t_Window& w = t_Windows[window];
   t_TextArea a = t_ClampedArea(w);
   if (a.FirstColumn == 1 && a.LastColumn == w.TextWidth) {
-    move_lines(w, a, up);
+    move_lines(window, a, up);
   } else if (up) {
     for (int64_t l = a.FirstLine; l < a.LastLine; ++l)
       for (int64_t c = a.FirstColumn; c <= a.LastColumn; ++c) redraw_cell(window, c, l, l + 1, false);
@@ -56,6 +60,7 @@ void scroll(uint8_t window, bool up, const char* routine) {
       for (int64_t c = a.FirstColumn; c <= a.LastColumn; ++c) redraw_cell(window, c, l, l - 1, false);
   }
   blank(window, a.FirstColumn, a.LastColumn, up ? a.LastLine : a.FirstLine);
+  t_DeferTick(window);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "terminal/events.h"
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
@@ -26,6 +27,17 @@ EventQueue queues[3];
 std::mutex menu_lock;
 std::deque<t_MenuEvent> menu_events;
 
+// Waiters for events. An append sets its flag first and then passes through
+// the lock, so a waiter either sees the flag or is already waiting.
+std::mutex wait_lock;
+// Never destroyed: detached threads may still wait on it as the process ends.
+std::condition_variable& arrived = *new std::condition_variable;
+
+void wake_waiters() {
+  { std::lock_guard guard(wait_lock); }
+  arrived.notify_all();
+}
+
 EventQueue& queue_of(t_Queue q) { return queues[static_cast<int>(q)]; }
 
 t_PendingFlag& flag_of(t_Queue q) {
@@ -49,16 +61,27 @@ t_Event& current_of(t_Queue q) {
 }  // namespace
 
 void t_QueueEvent(t_Queue queue, const t_Event& event) {
-  EventQueue& q = queue_of(queue);
-  std::lock_guard guard(q.lock);
-  q.events.push_back(event);
-  flag_of(queue).store(true, std::memory_order_relaxed);
+  {
+    EventQueue& q = queue_of(queue);
+    std::lock_guard guard(q.lock);
+    q.events.push_back(event);
+    flag_of(queue).store(true, std::memory_order_relaxed);
+  }
+  wake_waiters();
 }
 
 void t_QueueMenuEvent(const t_MenuEvent& event) {
-  std::lock_guard guard(menu_lock);
-  menu_events.push_back(event);
-  t_MenuPending.store(true, std::memory_order_relaxed);
+  {
+    std::lock_guard guard(menu_lock);
+    menu_events.push_back(event);
+    t_MenuPending.store(true, std::memory_order_relaxed);
+  }
+  wake_waiters();
+}
+
+void t_WaitForEvents(uint8_t mask) {
+  std::unique_lock guard(wait_lock);
+  arrived.wait(guard, [mask] { return (t_PendingBits.load(std::memory_order_relaxed) & mask) != 0; });
 }
 
 bool t_TakeEvent(t_Queue queue) {

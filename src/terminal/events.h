@@ -96,6 +96,10 @@ bool t_NewestMenuEvent(t_MenuEvent& event);
 void t_ClearQueue(t_Queue queue);
 size_t t_MenuQueueLength();
 
+// Blocks until one of the pending flags in mask is set (T_PENDING_... bits):
+// the line editors wait here for keys and events instead of polling.
+void t_WaitForEvents(uint8_t mask);
+
 // The run and monitor loops' service of the mouse queue: take one event and,
 // when it asks for it, hide its window through t_CloseBoxAction.
 void t_ServeMouseQueue();

@@ -7,8 +7,10 @@
 
 // The monitor's line: echoed into the monitor window; returns early (with the
 // text typed so far) when a menu or mouse event arrives and the caller asked so.
+// entered tells the two apart: true when the line was ended with Return, since
+// an event may arrive just after Return and must not make the line look unfinished.
 std::string t_InputLine(uint8_t window, std::string_view prompt, bool printPrompt, std::string_view typed,
-                        bool stopOnMenu, bool stopOnMouse, bool showControls);
+                        bool stopOnMenu, bool stopOnMouse, bool showControls, bool* entered = nullptr);
 
 // The next key as a one-character string, showing the cursor while waiting.
 std::string t_WaitKey(uint8_t window);

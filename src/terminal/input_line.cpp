@@ -1,7 +1,4 @@
 // t_InputLine, the monitor's screen editor, with t_WaitKey and t_PasteAsKeys.
-#include <chrono>
-#include <thread>
-
 #include "memory/mmu.h"
 #include "terminal/events.h"
 #include "terminal/fonts.h"
@@ -9,12 +6,11 @@
 #include "terminal/keys.h"
 #include "terminal/output.h"
 #include "terminal/text_area.h"
+#include "terminal/update.h"
 #include "terminal/window.h"
 #include "utilities/utf8.h"
 
 namespace {
-
-void sleep_10ms() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
 std::string one_character(char32_t c) {
   std::string s;
@@ -55,12 +51,22 @@ void restore(uint8_t M, const Cell& c) {
   w.TextInverse = inverse;
 }
 
+// The program changes no window while it waits here: those that draw
+// windows may sleep meanwhile.
+void rest_until(uint8_t pending) {
+  t_SetInputWait(true);
+  t_WaitForEvents(pending);
+  t_SetInputWait(false);
+}
+
 // Waits for a key showing window's cursor; a menu or mouse event ends the wait
 // when the caller asked so.
 Wait wait_for_key(uint8_t window, bool stopOnMenu, bool stopOnMouse, int64_t& key) {
   for (;;) {
     if (!t_KeyPending.load(std::memory_order_relaxed)) {
       t_CursorOn(window);
+      const uint8_t wanted =
+          T_PENDING_KEY | (stopOnMenu ? T_PENDING_MENU : 0) | (stopOnMouse ? T_PENDING_MOUSE : 0);
       while (!t_KeyPending.load(std::memory_order_relaxed)) {
         bool menu = stopOnMenu && t_MenuPending.load(std::memory_order_relaxed);
         bool mouse = stopOnMouse && t_MousePending.load(std::memory_order_relaxed);
@@ -68,7 +74,7 @@ Wait wait_for_key(uint8_t window, bool stopOnMenu, bool stopOnMouse, int64_t& ke
           t_CursorOff(window);
           return menu ? Wait::Menu : Wait::Mouse;
         }
-        sleep_10ms();
+        rest_until(wanted);
       }
       t_CursorOff(window);
     }
@@ -83,7 +89,7 @@ std::string t_WaitKey(uint8_t window) {
   for (;;) {
     if (!t_KeyPending.load(std::memory_order_relaxed)) {
       t_CursorOn(window);
-      while (!t_KeyPending.load(std::memory_order_relaxed)) sleep_10ms();
+      rest_until(T_PENDING_KEY);
       t_CursorOff(window);
     }
     int64_t key = t_GetKey();
@@ -117,7 +123,10 @@ void t_PasteAsKeys() {
 }
 
 std::string t_InputLine(uint8_t window, std::string_view prompt, bool printPrompt, std::string_view typed,
-                        bool stopOnMenu, bool stopOnMouse, bool showControls) {
+                        bool stopOnMenu, bool stopOnMouse, bool showControls, bool* entered) {
+  bool ignored = false;
+  bool& done = entered ? *entered : ignored;
+  done = false;
   uint8_t M = t_MonitorWindow.load(std::memory_order_relaxed);
   if (M > 7) M = window;
   if (printPrompt) t_Print(M, prompt);
@@ -145,7 +154,7 @@ std::string t_InputLine(uint8_t window, std::string_view prompt, bool printPromp
         case 8: case '4': case 'J': case 'j': t_CursorLeft(M); escape = true; break;
         case 10: case '2': case 'M': case 'm': t_CursorDown(M); escape = true; break;
         case 11: case '8': case 'I': case 'i': t_CursorUp(M); escape = true; break;
-        case 13: return line;
+        case 13: done = true; return line;
         case 18: t_ScrollDown(M); escape = true; break;
         case 21: case '6': case 'K': case 'k': t_CursorRight(M); escape = true; break;
         case '*': case '@': t_CursorHome(M); t_ClearEndOfWindow(M); break;
@@ -173,13 +182,17 @@ std::string t_InputLine(uint8_t window, std::string_view prompt, bool printPromp
     } else if (key == 13) {
       t_ClearEndOfLine(M);
       t_Cr(M);
+      done = true;
       return line;
     } else if (key == 21) {
       if (under >= 0) {
         std::string c = one_character(char32_t(under));
         t_Print(M, c);
         line += c;
-        if (under == 13) return line;
+        if (under == 13) {
+          done = true;
+          return line;
+        }
       }
     } else if (key == 22) {
       t_PasteAsKeys();

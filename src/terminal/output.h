@@ -64,6 +64,8 @@ void t_FullArea(uint8_t window);
 
 int64_t t_ScrnAsc(uint8_t window, int64_t column, int64_t line);
 void t_SetScreen(uint8_t window, std::string_view text);
+// The bar of a dialog's title line, width columns from the cursor.
+void t_TitleBar(uint8_t window, std::string_view title, int64_t width);
 void t_Dialog(uint8_t window, std::string_view title, int64_t left, int64_t top, int64_t right, int64_t bottom);
 
 struct t_Pause {

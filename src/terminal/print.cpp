@@ -2,6 +2,7 @@
 // monitor's byte printer.
 #include <cstdio>
 
+#include "terminal/deferred.h"
 #include "terminal/events.h"
 #include "terminal/output.h"
 #include "terminal/window.h"
@@ -53,18 +54,21 @@ bool stop_requested() {
 
 void t_Print(uint8_t window, std::string_view text) {
   if (!t_CheckText("t_Print", window) || !has_font(window, "t_Print")) return;
+  t_DeferScope burst(window);
   for (size_t i = 0; i < text.size();) print_code(window, utf8_next(text, i));
   t_PauseCheck(19, true);
 }
 
 void t_Print(uint8_t window, const Text& text) {
   if (!t_CheckText("t_Print", window) || !has_font(window, "t_Print")) return;
+  t_DeferScope burst(window);
   for (uint8_t b : text.Elements) print_code(window, b);
   t_PauseCheck(19, true);
 }
 
 void t_PrintSmart(uint8_t window, const std::vector<uint8_t>& bytes) {
   if (!t_CheckText("t_PrintSmart", window) || !has_font(window, "t_PrintSmart")) return;
+  t_DeferScope burst(window);
   for (uint8_t b : bytes) {
     if (b == 13 && t_Windows[window].TextDisplayMode < 3) {
       if (stop_requested()) return;

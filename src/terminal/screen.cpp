@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "memory/mmu.h"
+#include "terminal/deferred.h"
 #include "terminal/events.h"
 #include "terminal/keys.h"
 #include "terminal/output.h"
@@ -56,18 +57,8 @@ void t_SetScreen(uint8_t window, std::string_view text) {
   }
 }
 
-void t_Dialog(uint8_t window, std::string_view title, int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  if (!t_CheckText("t_Dialog", window)) return;
-  t_Window& w = t_Windows[window];
-  int64_t mode = w.TextDisplayMode;
-  t_FullArea(window);
-  w.TextDisplayMode = 2;
-  t_Vtab(window, top);
-  t_Htab(window, left);
-  t_Print(window, "k");
-
-  w.TextDisplayMode = 0;
-  int64_t width = right - left - 1;
+void t_TitleBar(uint8_t window, std::string_view title, int64_t width) {
+  if (!t_CheckText("t_TitleBar", window)) return;
   std::u32string cut;
   for (size_t i = 0; i < title.size() && int64_t(cut.size()) < width - 4;) cut += utf8_next(title, i);
   std::string framed = " ";
@@ -86,6 +77,21 @@ void t_Dialog(uint8_t window, std::string_view title, int64_t left, int64_t top,
   t_PrintSymbol(window, 19);
   t_CursorRight(window);
   for (int64_t i = 0; i < n - 2 - a; ++i) t_Print(window, bar);
+}
+
+void t_Dialog(uint8_t window, std::string_view title, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  if (!t_CheckText("t_Dialog", window)) return;
+  t_Window& w = t_Windows[window];
+  int64_t mode = w.TextDisplayMode;
+  t_FullArea(window);
+  w.TextDisplayMode = 2;
+  t_Vtab(window, top);
+  t_Htab(window, left);
+  t_Print(window, "k");
+
+  w.TextDisplayMode = 0;
+  int64_t width = right - left - 1;
+  t_TitleBar(window, title, width);
 
   w.TextDisplayMode = 2;
   t_Print(window, "j");
@@ -113,6 +119,7 @@ t_Pause t_PauseCheck(int64_t code, bool wait) {
   if (!t_NewestEvent(t_Queue::Key, newest) || newest.Value != code) return {false, 0};
   t_ClearQueue(t_Queue::Key);
   if (!wait) return {true, 0};
+  t_DeferFlushAll();  // the user looks at the window while it pauses
   size_t keys = t_QueueLength(t_Queue::Key), menus = t_MenuQueueLength();
   while (t_QueueLength(t_Queue::Key) == keys && t_MenuQueueLength() == menus)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

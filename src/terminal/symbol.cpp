@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "memory/mmu.h"
+#include "terminal/deferred.h"
 #include "terminal/output.h"
 #include "terminal/text_area.h"
 #include "utilities/log.h"
@@ -88,15 +89,29 @@ void draw_rows(uint8_t* base, const uint8_t* src, Shades& shades, int64_t width,
   }
 }
 
-void draw_glyph(const t_Window& w, uint8_t code, int ink, int paper, int64_t column, int64_t line) {
+}  // namespace
+
+bool t_GlyphDrawable(const t_Window& w, uint8_t code) {
   const t_Font& f = w.Font;
   int64_t fw = f.Width, fh = f.Height, width = w.Width, depth = w.BitDepth, start = w.MemoryStart;
+  if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return false;
   size_t glyph = size_t(code) * size_t(fw * fh);
-  if (glyph + size_t(fw * fh) > f.Data.size()) return;
-  if (start < 0 || start + width * w.Height * depth / 8 > MMU_TERMINAL_SIZE) return;
-  const uint8_t* src = f.Data.data() + glyph;
-  uint8_t* base = t_memory + start;
-  Shades shades(int(depth), t_Palette[paper], t_Palette[ink]);
+  if (glyph + size_t(fw * fh) > f.Data.size()) return false;
+  return start >= 0 && start + width * w.Height * depth / 8 <= MMU_TERMINAL_SIZE;
+}
+
+void t_DrawGlyph(const t_Window& w, uint8_t code, int ink, int paper, int64_t column, int64_t line) {
+  if (!t_GlyphDrawable(w, code)) return;
+  const t_Font& f = w.Font;
+  int64_t fw = f.Width, fh = f.Height, width = w.Width, depth = w.BitDepth;
+  const uint8_t* src = f.Data.data() + size_t(code) * size_t(fw * fh);
+  uint8_t* base = t_memory + w.MemoryStart;
+  // The palette is fixed, so the shades of the last depth and colours serve
+  // the next glyph too: output mostly keeps its colours for many cells.
+  thread_local Shades last(0, t_Palette[0], t_Palette[0]);
+  if (last.depth != depth || !(last.P == t_Palette[paper]) || !(last.K == t_Palette[ink]))
+    last = Shades(int(depth), t_Palette[paper], t_Palette[ink]);
+  Shades& shades = last;
   int64_t x0 = fw * (column - 1), y0 = fh * (line - 1);
   switch (depth) {
     case 1: draw_rows<1>(base, src, shades, width, x0, y0, fw, fh); break;
@@ -108,8 +123,6 @@ void draw_glyph(const t_Window& w, uint8_t code, int ink, int paper, int64_t col
     default: break;
   }
 }
-
-}  // namespace
 
 void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t column, int64_t line) {
   if (window > 7) {
@@ -135,16 +148,21 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t column,
                                  std::to_string(column) + ", y = " + std::to_string(line) + ").");
     return;
   }
-  if (code >= f.Start && code <= f.End) {
-    if (f.Format == 2) {
-      draw_glyph(w, code, ink, paper, column, line);
-    } else if (f.Format == 0 || f.Format == 100 || f.Format == 102) {
-      logline("t_PrintSymbol", "Font format must be uncompressed grey for text-printing.");
-    } else {
-      logline("t_PrintSymbol", "Illegal font format.");
+  int64_t cell = t_CellOffset(w, column, line);
+  bool deferrable = code >= f.Start && code <= f.End && f.Format == 2 && cell >= 0 && t_GlyphDrawable(w, code);
+  // In a burst the glyph waits: the cell's code and colour are all it needs later.
+  if (!deferrable || !t_DeferCell(window, cell)) {
+    t_DeferFlush(window);  // whatever waits goes first, as it was printed first
+    if (code >= f.Start && code <= f.End) {
+      if (f.Format == 2) {
+        t_DrawGlyph(w, code, ink, paper, column, line);
+      } else if (f.Format == 0 || f.Format == 100 || f.Format == 102) {
+        logline("t_PrintSymbol", "Font format must be uncompressed grey for text-printing.");
+      } else {
+        logline("t_PrintSymbol", "Illegal font format.");
+      }
     }
   }
-  int64_t cell = t_CellOffset(w, column, line);
   if (cell < 0) return;
   t_memory[w.TextMemoryStart + cell] = code;
   t_memory[t_ColourPlane(w) + cell] = uint8_t(paper | ink << 4);

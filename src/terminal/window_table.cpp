@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "memory/mmu.h"
+#include "terminal/deferred.h"
 #include "terminal/events.h"
 #include "terminal/host_windows.h"
 #include "terminal/keys.h"
@@ -41,6 +42,7 @@ void t_InitMemory() {
 void t_ResetTerminal() {
   t_TerminalReady.store(false, std::memory_order_relaxed);
   t_WaitForUpdateThreadEnd();
+  t_SetInputWait(false);
   t_MemoryInitialized.store(false, std::memory_order_relaxed);
   t_MonitorWindow.store(0xFF, std::memory_order_relaxed);
   t_HighMemory.store(0xFFFFFF, std::memory_order_relaxed);
@@ -48,6 +50,7 @@ void t_ResetTerminal() {
   if (uint8_t* m = mmu_CreateTerminalMemory()) std::memset(m, 0xFF, MMU_TERMINAL_SIZE);
   t_ResetEvents();
   t_ResetKeyHooks();
+  t_ResetDeferred();
 }
 
 double t_AbsoluteTime() {

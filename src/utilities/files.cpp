@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <new>
 
 #include "utilities/hoststrings.h"
@@ -35,33 +37,64 @@ mode_t current_umask() {
   return 022;
 }
 
-// Reads the whole file; false with errno-style code on failure.
-bool read_all(std::string_view path, std::vector<std::uint8_t>& bytes, int& error) {
-  bytes.clear();
+// Opens a file for one pass from start to end; -1 with the errno value on failure.
+int open_once(std::string_view path, int& error) {
   int fd = open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = errno;
-    return false;
+    return -1;
   }
   // The file is read once: tell the cache not to keep it.
+  posix_fadvise(fd, 0, 0, POSIX_FADV_NOREUSE);
+  return fd;
+}
+
+// Reads until count bytes are in or the file ends: the bytes read, or -1 with
+// the errno value.
+ssize_t read_up_to(int fd, std::uint8_t* data, std::size_t count, int& error) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t got = read(fd, data + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = errno;
+      return -1;
+    }
+    if (got == 0) break;
+    done += std::size_t(got);
+  }
+  return ssize_t(done);
+}
+
+// Reads the whole file; false with errno-style code on failure.
+bool read_all(std::string_view path, std::vector<std::uint8_t>& bytes, int& error) {
+  bytes.clear();
+  error = 0;
+  int fd = open_once(path, error);
+  if (fd < 0) return false;
   struct stat info;
   std::size_t expected = fstat(fd, &info) == 0 && info.st_size > 0 ? std::size_t(info.st_size) : 0;
-  posix_fadvise(fd, 0, 0, POSIX_FADV_NOREUSE);
   try {
-    bytes.resize(expected > 0 ? expected : 4096);
+    bytes.resize(expected);
     std::size_t done = 0;
     for (;;) {
-      if (done == bytes.size()) bytes.resize(bytes.size() * 2);
-      ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        error = errno;
-        close(fd);
-        bytes.clear();
-        return false;
-      }
-      if (got == 0) break;
+      ssize_t got = read_up_to(fd, bytes.data() + done, bytes.size() - done, error);
+      if (got < 0) break;
       done += std::size_t(got);
+      if (done < bytes.size()) break;
+      // Full: read on only when the file has grown since it was measured, so
+      // that a file of the expected size never needs a buffer twice as big.
+      std::uint8_t probe[4096];
+      got = read_up_to(fd, probe, sizeof probe, error);
+      if (got <= 0) break;
+      bytes.resize(std::max(bytes.size() * 2, done + std::size_t(got)));
+      std::memcpy(bytes.data() + done, probe, std::size_t(got));
+      done += std::size_t(got);
+    }
+    if (error != 0) {
+      close(fd);
+      bytes.clear();
+      return false;
     }
     bytes.resize(done);
   } catch (const std::bad_alloc&) {
@@ -226,6 +259,37 @@ std::vector<std::uint8_t> getbinaryfromfile(std::string_view path) {
   int error = 0;
   if (!read_all(path, bytes, error)) log_error("getbinaryfromfile", error);
   return bytes;
+}
+
+bool getpiecesfromfile(std::string_view path, std::size_t pieceSize,
+                       const std::function<bool(const std::uint8_t*, std::size_t)>& take) {
+  int error = 0;
+  int fd = open_once(path, error);
+  std::vector<std::uint8_t> piece;
+  if (fd >= 0) {
+    try {
+      piece.resize(std::max<std::size_t>(pieceSize, 1));
+    } catch (const std::bad_alloc&) {
+      close(fd);
+      fd = -1;
+      error = ENOMEM;
+    }
+  }
+  if (fd < 0) {
+    log_error("getpiecesfromfile", error);
+    return false;
+  }
+  for (;;) {
+    ssize_t got = read_up_to(fd, piece.data(), piece.size(), error);
+    if (got < 0) {
+      close(fd);
+      log_error("getpiecesfromfile", error);
+      return false;
+    }
+    if (got == 0 || !take(piece.data(), std::size_t(got)) || std::size_t(got) < piece.size()) break;
+  }
+  close(fd);
+  return true;
 }
 
 Text gettextfromfile(std::string_view path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,12 @@ std::int64_t filesize(std::string_view path);
 // The whole file; empty on error (logged).
 std::vector<std::uint8_t> getbinaryfromfile(std::string_view path);
 Text gettextfromfile(std::string_view path);
+// The file from its start in pieces of pieceSize bytes (the last one shorter,
+// none for an empty file), each handed to take, which returns false to stop.
+// False when the file cannot be read (logged); pieces handed over before a
+// failure stay handed over. For files too big to hold in memory at once.
+bool getpiecesfromfile(std::string_view path, std::size_t pieceSize,
+                       const std::function<bool(const std::uint8_t*, std::size_t)>& take);
 // The file's text as UTF-8, else as Mac OS Roman (after logging why UTF-8
 // failed); "" when it cannot be read at all (two log lines).
 std::string getstringfromfile(std::string_view path);

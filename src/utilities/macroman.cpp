@@ -34,3 +34,21 @@ std::string macromantostring(const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) utf8_append(out, macromanchar(bytes[i]));
   return out;
 }
+
+bool stringtomacroman(std::string_view text, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = utf8_next(text, i);
+    if (c < 0x80) {
+      bytes.push_back(std::uint8_t(c));
+      continue;
+    }
+    int found = -1;
+    for (int k = 0; k < 128 && found < 0; ++k)
+      if (char32_t(upper_half[k]) == c) found = k;
+    if (found < 0) return false;
+    bytes.push_back(std::uint8_t(0x80 + found));
+  }
+  return true;
+}

@@ -110,4 +110,11 @@ TEST_F(AssemblerMessages, FailedLinesLeaveTheAddressAndWriteTheCommandByteFirst)
   EXPECT_EQ(cpu_Monitor_SetAdr, 0x1000);
 }
 
+// Aliases that move an operand behind the size suffix once ended the program
+// on a suffix that was only the dot.
+TEST_F(AssemblerMessages, TyposAfterAnAliasGetAMessage) {
+  const char* lines[] = {"INC.", "DEC.", "POP.", "POPD.", "POPM.", "PUSHM.", "POP .", "INC. ", "1000:INC.", "dec."};
+  for (const char* line : lines) EXPECT_EQ(assemble(0x1000, line), "*** illegal argument length") << line;
+}
+
 }  // namespace

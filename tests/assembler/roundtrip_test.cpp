@@ -215,38 +215,75 @@ class RoundTrip : public AssemblerTest {
   }
 };
 
-TEST_F(RoundTrip, EveryCommandWithEveryOperandFormReadsBack) {
-  int cases = 0;
-  std::vector<std::string> failures;
+// Calls run(bytes) for every case: each command with each sample of each
+// field while the other fields keep their defaults. The log is captured
+// afresh for every row, so it stays small.
+template <class Run>
+void forEachCase(Run run) {
   for (const cpu68_OpcodeInfo& row : cpu68_OpcodeMap) {
     if (row.Presence != cpu68_Presence::Instruction && row.Presence != cpu68_Presence::NoHandler) continue;
     if (row.Mnemonic[0] == 0) continue;  // the prefix of the extended commands
-    log_capture_end();  // keep the captured log small: one row at a time
+    log_capture_end();
     log_capture_begin();
     int rowCases = 0;
-    auto run = [&](const Bytes& bytes) {
-      ++cases;
+    auto one = [&](const Bytes& bytes) {
       ++rowCases;
-      const std::string failure = check(bytes);
-      if (!failure.empty()) failures.push_back(hexbytes(bytes) + ": " + failure);
+      run(bytes);
     };
-    if (row.OperandCount == 0) run(commandBytes(row));
+    if (row.OperandCount == 0) one(commandBytes(row));
     for (int i = 0; i < row.OperandCount; ++i) {
       for (const Bytes& sample : fieldSamples(row, i)) {
         Bytes bytes = commandBytes(row);
         for (int j = 0; j < row.OperandCount; ++j) bytes = cat(bytes, j == i ? sample : fieldDefault(row, j));
-        run(bytes);
+        one(bytes);
       }
     }
     EXPECT_GT(rowCases, 0) << "command " << row.Command << " " << row.Mnemonic;
   }
+}
+
+std::string firstFailures(const std::vector<std::string>& failures) {
+  std::string s;
+  for (size_t i = 0; i < failures.size() && i < 25; ++i) s += "\n  " + failures[i];
+  return s;
+}
+
+TEST_F(RoundTrip, EveryCommandWithEveryOperandFormReadsBack) {
+  int cases = 0;
+  std::vector<std::string> failures;
+  forEachCase([&](const Bytes& bytes) {
+    ++cases;
+    const std::string failure = check(bytes);
+    if (!failure.empty()) failures.push_back(hexbytes(bytes) + ": " + failure);
+  });
   EXPECT_GT(cases, 40000);
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << cases << " cases fail, the first: "
-                                << [&] {
-                                     std::string s;
-                                     for (size_t i = 0; i < failures.size() && i < 25; ++i) s += "\n  " + failures[i];
-                                     return s;
-                                   }();
+                                << firstFailures(failures);
+}
+
+// Guest code assembles through a service that removes every blank first:
+// each printed line must give the same bytes without its blanks.
+TEST_F(RoundTrip, EveryPrintedLineAssemblesTheSameWithoutBlanks) {
+  int cases = 0;
+  std::vector<std::string> failures;
+  forEachCase([&](const Bytes& bytes) {
+    ++cases;
+    wipe(kAt, 48);
+    poke(kAt, bytes);
+    std::string text = typedForm(disassemble(kAt));
+    std::erase(text, ' ');
+    wipe(kAt, 48);
+    const std::string message = assemble(kAt, text);
+    const Bytes again = peek(kAt, bytes.size() + 1);
+    if (!message.empty()) {
+      failures.push_back(hexbytes(bytes) + ": '" + text + "': " + message);
+    } else if (again.back() != 0xFF || Bytes(again.begin(), again.end() - 1) != bytes) {
+      failures.push_back(hexbytes(bytes) + ": '" + text + "' assembles to " + hexbytes(again));
+    }
+  });
+  EXPECT_GT(cases, 40000);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << cases << " cases fail, the first: "
+                                << firstFailures(failures);
 }
 
 // The encodings that do not read back, each for a reason of its own: what

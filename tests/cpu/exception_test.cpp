@@ -152,3 +152,58 @@ TEST_F(Exceptions, CoprocessorCallReachesTheDispatcherWithTheCore) {
 }
 
 }  // namespace
+
+// A handler that cannot be fetched, reached again by its own failed fetch,
+// would repeat the exception forever: the core stops with one log line.
+TEST_F(Exceptions, DoubleFaultStopsTheCore) {
+  struct Case {
+    const char* what;
+    int64_t illegalVector;  // where Illegal Instruction, and so every failed fetch, goes
+    int64_t start;
+  } cases[] = {
+      {"vectors left at $FF", -1, -1},
+      {"handler beyond memory", MMU_CPU_SIZE + 0x100, kCode},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    put64(0xFF90, static_cast<uint64_t>(c.illegalVector));
+    put(kCode, {0xFF, 0xFF});  // an illegal instruction where the run starts
+    set(REG_PC, c.start);
+    log_captured();
+    cpu68_Run(0);  // returns only because the core stopped
+    std::string log = log_captured();
+    EXPECT_FALSE(flag(SR_R)) << c.what;
+    EXPECT_EQ(get(REG_PC), c.illegalVector + 2) << c.what;  // as the failed fetch left it
+    size_t at = log.find("cpu68_Exception: _Core00 double fault (Illegal Instruction at $");
+    EXPECT_NE(at, std::string::npos) << c.what << "\n" << log;
+    EXPECT_EQ(log.find("double fault", log.find('\n', at)), std::string::npos) << c.what;
+  }
+}
+
+TEST_F(Exceptions, UnreadableVectorIsADoubleFault) {
+  const uint32_t page0 = mmu_PageTable[0];
+  mmu_PageTable[0] = 0;  // the vectors (and the stack) are gone
+  set(REG_SR, SR_S | SR_R);
+  set(REG_PC, kCode + 2);
+  set(REG_INSTRUCTION, kCode);
+  log_captured();
+  cpu68_Exception(CPU68_DIVISION_BY_ZERO);
+  mmu_PageTable[0] = page0;
+  EXPECT_FALSE(flag(SR_R));
+  EXPECT_EQ(get(REG_PC), kCode + 2);
+  EXPECT_EQ(get(REG_SP), kSupervisorStack);  // nothing pushed
+  EXPECT_NE(log_captured().find("cpu68_Exception: _Core00 double fault (Division By Zero at $0000000000001000, "
+                                "vector = $000000000000FF98), core stopped\n"),
+            std::string::npos);
+}
+
+// An unfetchable handler whose failed fetch goes to a working handler is an
+// ordinary exception: the guest sees it.
+TEST_F(Exceptions, UnfetchableHandlerWithAWorkingIllegalHandlerIsNoDoubleFault) {
+  put64(0xFF18, static_cast<uint64_t>(-1));  // TRAP #3
+  log_captured();
+  EXPECT_EQ(run({0x01, 0x00, 0x03}), 3);  // TRAP #3, the failed fetch, STOP in the handler
+  std::string log = log_captured();
+  EXPECT_EQ(log.find("double fault"), std::string::npos) << log;
+  EXPECT_NE(log.find("Illegal Instruction at $FFFFFFFFFFFFFFFF"), std::string::npos) << log;
+}

@@ -1,4 +1,5 @@
 #include "monitor_fixture.h"
+#include <stdexcept>
 
 using Interpreter = MonitorTest;
 
@@ -95,4 +96,23 @@ TEST_F(Interpreter, AssemblerModeKeepsTheFullAddress) {
   cpu_Monitor_SetAdr = 0x1FFFFFFFF;
   run("NOP");
   EXPECT_EQ(cpu_Monitor_SetAdr, 0x200000000u);
+}
+
+// A fault inside a command (here the output sink giving up) ends that line
+// with an error line, never the program; the next line runs as usual.
+TEST_F(Interpreter, AFaultInACommandBecomesAnErrorLine) {
+  cpu_MonitorSetSink([](const std::vector<uint8_t>&) { throw std::runtime_error("sink gone"); });
+  std::string out;
+  EXPECT_NO_THROW(out = run("0.FFFF"));
+  EXPECT_NE(out.find("\r*** Error: line not executed.\a"), std::string::npos);
+  EXPECT_NE(log_captured().find("cpu_Monitor: line not executed: sink gone"), std::string::npos);
+  cpu_MonitorSetSink(nullptr);
+  poke(0x1000, {0x41});
+  EXPECT_NE(run("1000").find("0000001000: 41"), std::string::npos);
+}
+
+TEST_F(Interpreter, TyposInAssemblerModeAreReportedThere) {
+  run("!");
+  for (const char* line : {"1000:INC.", "DEC.", "POPM."}) EXPECT_EQ(run(line), "*** illegal argument length") << line;
+  EXPECT_TRUE(cpu_MonitorAsmMode);
 }

@@ -22,6 +22,7 @@ TEST_F(Listings, InformationListsHighestAddressFirst) {
 }
 
 TEST_F(Listings, PrintableListingWithTitleAndStatistics) {
+  poke(0, {0xAB, 0xCD, 0xEF});
   cpu68_Statistics[0x10] = 5;
   std::string text;
   Text t = cpu_InstructionListing(4, true, true);
@@ -31,5 +32,9 @@ TEST_F(Listings, PrintableListingWithTitleAndStatistics) {
   EXPECT_NE(text.find("10 = 00000005: "), std::string::npos);
   EXPECT_NE(text.find("\r\r" + std::string(18, ' ') + "6 8 Q V"), std::string::npos);
   EXPECT_NE(text.find("02 *         : STOP"), std::string::npos);
+  // The guest's bytes at the two borrowed addresses are back.
+  EXPECT_EQ(peek(0), 0xAB);
+  EXPECT_EQ(peek(1), 0xCD);
+  EXPECT_EQ(peek(2), 0xEF);
   cpu68_ClearStatistics();
 }

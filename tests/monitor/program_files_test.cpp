@@ -156,3 +156,89 @@ TEST_F(ProgramFiles, LargeBinHexIsWrittenInPiecesAndReadsBack) {
   EXPECT_EQ(peek(0x1000000), 0xAB);
   EXPECT_EQ(peek(0x12FFFFF), 0xCD);
 }
+
+namespace {
+
+// Text whose tail starts split characters before the end of the loader's
+// first piece, so that the rest of tail begins the next piece; filler is
+// repeated to get there.
+std::string across_pieces(const std::string& head, char filler, const std::string& tail, size_t split) {
+  std::string s = head;
+  s.append(cpu_LoadPieceSize - split - head.size(), filler);
+  return s + tail;
+}
+
+}  // namespace
+
+TEST_F(ProgramFiles, LoadsInPiecesStoreWhatTheWholeFileWould) {
+  const std::string header = "Filename: p\rStart   : 00002000\rEnd     : 0\rLength  : 0\rCPU     : 68QV64\r\r";
+  struct Case {
+    const char* what;
+    std::string content;
+    int64_t end;                   // -1: the load fails
+    std::vector<int64_t> bytes;    // from $2000 on; -1 where nothing may be stored
+  };
+  const Case cases[] = {
+      {"CR and LF in two pieces are one line end",
+       across_pieces("Filename: p\r\nStart   : 00002000\r\nEnd     : ", '0',
+                     "\r\nLength  : 0\r\nCPU     : 68QV64\r\n\r\n00002000: 01 02\r\n", 1),
+       0x2001, {0x01, 0x02, -1}},
+      {"a pair split between pieces", across_pieces(header + "00002000: ", ' ', "A" "B CD", 1), 0x2001,
+       {0xAB, 0xCD, -1}},
+      {"the colon ends a piece", across_pieces(header + "zz", 'z', ":EF 10", 1), 0x2001, {0xEF, 0x10, -1}},
+      {"the skipped part runs into the next piece", across_pieces(header, 'z', "zz: 77\r88 99", 1), 0x2000,
+       {0x77, -1}},
+      {"a bad character after the split", across_pieces(header + "00002000: ", ' ', "12 3" "G4", 4), -1,
+       {0x12, -1}},
+      {"a truncated data line drops its last digit", header + "00002000: 12 3", 0x2000, {0x12, -1}},
+      {"a header cut short", "Filename: p\rStart   : 00002000\rEnd", -1, {-1}},
+  };
+  for (const Case& c : cases) {
+    for (int64_t k = 0; k < 4; ++k) poke(0x2000 + k, {0x5A});
+    std::string name = std::string("piece") + std::to_string(&c - cases) + ".obj";
+    write(name, c.content);
+    cpu_LoadResult r = cpu_LoadBinary(path(name), -1, 6);
+    EXPECT_EQ(r.End, c.end) << c.what;
+    EXPECT_EQ(r.Cpu, c.end >= 0 ? "68QV64" : "") << c.what;
+    for (size_t k = 0; k < c.bytes.size(); ++k)
+      EXPECT_EQ(peek(0x2000 + int64_t(k)), c.bytes[k] < 0 ? 0x5A : c.bytes[k]) << c.what << ", byte " << k;
+  }
+
+  // A raw file of more than one piece lands byte after byte.
+  std::string raw(cpu_LoadPieceSize + 3, '\0');
+  for (size_t k = 0; k < raw.size(); ++k) raw[k] = char(k * 7 + k / 251);
+  write("raw.bin", raw);
+  cpu_LoadResult r = cpu_LoadBinary(path("raw.bin"), 0x10000, 6);
+  EXPECT_EQ(r.End, 0x10000 + int64_t(raw.size()) - 1);
+  for (size_t k : {size_t(0), cpu_LoadPieceSize - 1, cpu_LoadPieceSize, cpu_LoadPieceSize + 2})
+    EXPECT_EQ(peek(0x10000 + int64_t(k)), uint8_t(raw[k])) << k;
+}
+
+TEST_F(ProgramFiles, LoadsPastTheGuestsMemoryStoreWhatFits) {
+  write("tail.bin", "\x01\x02\x03\x04\x05\x06\x07\x08");
+  // The end of CPU memory: the first four land, the rest fail without a word.
+  cpu_LoadResult r = cpu_LoadBinary(path("tail.bin"), MMU_CPU_SIZE - 4, 6);
+  EXPECT_EQ(r.End, MMU_CPU_SIZE + 3);
+  for (int64_t k = 0; k < 4; ++k) EXPECT_EQ(peek(MMU_CPU_SIZE - 4 + k), k + 1);
+
+  // The end of the address space: every store beyond it would fail, and one
+  // log line says so instead of one per byte.
+  log_capture_end();
+  log_capture_begin();
+  r = cpu_LoadBinary(path("tail.bin"), mmu_topVM - 1, 6);
+  EXPECT_EQ(r.End, mmu_topVM + 6);
+  std::string log = log_captured();
+  size_t first = log.find("Address not in virtual address range");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("Address not in virtual address range", first + 1), std::string::npos) << log;
+
+  // A start just below 2^64: the first byte falls outside, the next ones
+  // wrap around to address 0.
+  write("wrap.obj", "Filename: w\rStart   : FFFFFFFFFFFFFFFF\rEnd     : 0\rLength  : 0\rCPU     : 68QV64\r\r"
+                    "0: 11 22 33");
+  poke(0, {0, 0});
+  r = cpu_LoadBinary(path("wrap.obj"), -1, 6);
+  EXPECT_EQ(r.End, 1);
+  EXPECT_EQ(peek(0), 0x22);
+  EXPECT_EQ(peek(1), 0x33);
+}

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "host/host.h"
 #include "printer/fake_text_windows.h"
 #include "printer/threaded_host.h"
+#include "utilities/files.h"
 #include "utilities/hoststrings.h"
 #include "utilities/log.h"
 
@@ -162,6 +164,31 @@ TEST_F(PrinterTest, ViewsAreTouchedOnlyOnTheMainThread) {
   host_Install(nullptr);
   ASSERT_EQ(windows.callers.size(), 2u);
   for (auto id : windows.callers) EXPECT_EQ(id, threaded.MainId());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrinterTest, ConsoleWritesAreAppendedAndShownInTheConsoleWindow) {
+  p_ConsoleWrite("Hallo ");
+  p_ConsoleWrite("Welt\n\xC3\xA4");
+  Text t = p_ConsoleBuffer();
+  EXPECT_EQ(std::string(t.Elements.begin(), t.Elements.end()), "Hallo Welt\n\xC3\xA4");
+  EXPECT_TRUE(eventually([&] { return windows.ViewText(host_ConsoleWindow) == "Hallo Welt\n\xC3\xA4"; }));
+}
+
+TEST_F(PrinterTest, ThePrinterFileFollowsTheWindowAndIsEmptiedByClearing) {
+  const char* tmp = std::getenv("QV64_TEST_TMP");
+  const std::string dir = tmp ? tmp : "/tmp";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/printer_follows.txt";
+  ASSERT_TRUE(p_SetPrinterFile(path));
+  p_StartPrinterThread();
+  p_PrinterWrite(Text{{'a', 0xE4}});
+  EXPECT_TRUE(eventually([&] { return getstringfromfile(path) == "a\xC3\xA4"; }));
+  EXPECT_TRUE(p_ClearPrinter());
+  EXPECT_EQ(getstringfromfile(path), "");
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 #include "cpu/core_threads.h"
 #include "cpu/registers.h"
@@ -112,4 +116,53 @@ TEST_F(Session, EndOfInputEndsLikeQ) {
   std::string t = transcript();
   EXPECT_NE(t.find(":1+1\n=2\n"), std::string::npos) << t;
   EXPECT_EQ(t.substr(t.size() - 2), ":\n") << t;
+}
+
+// A mouse event that arrives just after a Return must not hold the entered
+// line back as unfinished text: it runs, and the next line stays separate.
+TEST_F(Session, AnEventAfterReturnLeavesTheLineEntered) {
+  type("300:41\n");
+  t_Event click;
+  click.Kind = 2;
+  t_QueueEvent(t_Queue::Mouse, click);
+  type("300\n");
+  start();
+  startup_EndOfInput();
+  session.join();
+  std::string t = transcript();
+  EXPECT_NE(t.find(":300:41\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("0000000300: 41"), std::string::npos) << t;
+}
+
+// An empty last line is a line too: here it ends assembler mode.
+TEST_F(Session, AnEmptyLastLineRuns) {
+  type("!\n1000:NOP\n\n");
+  start();
+  startup_EndOfInput();
+  session.join();
+  std::string t = transcript();
+  EXPECT_FALSE(cpu_MonitorAsmMode);
+  EXPECT_EQ(t.substr(t.size() - 5), "!\n\n:\n") << t;
+}
+
+// A ROM image that loads but leaves every vector at $FF: core 0 double-faults
+// at once and stops, and the session goes on to the prompt.
+TEST_F(Session, BrokenRomStopsWithADoubleFault) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qv64_broken_rom_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / startup_RomName, std::ios::binary)
+      << "Filename: ZolROM68.obj\rStart   : 0000F000\rEnd     : 0000F003\rLength  : 00000004\r"
+         "CPU     : 68QV64\r\r0000F000: 00 00 00 00\r";
+  host.SetResourceFolder(folder.string() + "/");
+  type("1+1\n");
+  start();
+  startup_EndOfInput();
+  session.join();
+  std::filesystem::remove_all(folder);
+  std::string log = log_captured();
+  EXPECT_NE(log.find("cpu_LoadBinary: Start = $F000"), std::string::npos) << log;
+  size_t at = log.find("cpu68_Exception: _Core00 double fault");
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find("cpu68_Exception", log.find('\n', at)), std::string::npos) << log;
+  EXPECT_NE(transcript().find(":1+1\n=2\n"), std::string::npos) << transcript();
 }

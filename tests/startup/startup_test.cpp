@@ -122,6 +122,9 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(o.LogFile, c.log) << line;
     EXPECT_EQ(o.Error, c.error) << line;
   }
+  EXPECT_EQ(startup_ParseOptions({"--batch", "--printer", "/p.txt"}).PrinterFile, "/p.txt");
+  EXPECT_EQ(startup_ParseOptions({"--printer=/p.txt"}).PrinterFile, "/p.txt");
+  EXPECT_EQ(startup_ParseOptions({"--printer"}).Error, "option --printer needs a value");
   startup_Options files = startup_ParseOptions({"a.obj", "--terminal", "--", "-b.obj"});
   EXPECT_TRUE(files.Terminal);
   EXPECT_EQ(files.Documents, (std::vector<std::string>{"a.obj", "-b.obj"}));

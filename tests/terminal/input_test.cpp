@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "terminal_fixture.h"
 
 using Input = TerminalTest;
@@ -80,6 +82,25 @@ TEST_F(Input, MenuEventReturnsTheTextSoFar) {
   keys("00\r");
   EXPECT_EQ(line_input(typed), "1000");
   EXPECT_EQ(line_text(0, 1), ":1000");
+}
+
+// The caller must know whether Return ended the line: an event queued just
+// after the Return would otherwise make an entered line look unfinished.
+TEST_F(Input, EnteredTellsReturnFromAnEvent) {
+  open_monitor();
+  t_Print(0, ":");
+  keys("10\r");
+  t_QueueMenuEvent(t_MenuEvent{});  // behind the Return
+  bool entered = false;
+  EXPECT_EQ(t_InputLine(0, ":", false, "", true, true, true, &entered), "10");
+  EXPECT_TRUE(entered);
+  keys("20");
+  EXPECT_EQ(t_InputLine(0, ":", false, "", true, true, true, &entered), "20");
+  EXPECT_FALSE(entered);
+  ASSERT_TRUE(t_TakeMenuEvent());
+  keys("\r");
+  EXPECT_EQ(t_InputLine(0, ":", false, "", true, true, true, &entered), "");
+  EXPECT_TRUE(entered);
 }
 
 // An event that ends the wait in escape mode must leave the screen as it was,
@@ -214,4 +235,24 @@ TEST_F(Input, InputFormRunsToReturn) {
   keys("9\x1b");
   EXPECT_EQ(t_InputForm(0, "Again: ", "", false, 2, 4), "");
   EXPECT_FALSE(t_Windows[0].InputFinished);
+}
+
+// The line editors block until what they wait for is queued.
+TEST_F(Input, WaitForEventsWakesForTheKindsAskedFor) {
+  struct Case {
+    const char* what;
+    uint8_t mask;
+    void (*send)();
+  } cases[] = {
+      {"key", T_PENDING_KEY, [] { t_QueueEvent(t_Queue::Key, t_Event{}); }},
+      {"menu", T_PENDING_KEY | T_PENDING_MENU, [] { t_QueueMenuEvent(t_MenuEvent{}); }},
+      {"mouse", T_PENDING_KEY | T_PENDING_MOUSE, [] { t_QueueEvent(t_Queue::Mouse, t_Event{}); }},
+  };
+  for (const Case& c : cases) {
+    t_ResetEvents();
+    std::thread waiter([&c] { t_WaitForEvents(c.mask); });
+    c.send();
+    waiter.join();
+    EXPECT_NE(t_PendingBits.load() & c.mask, 0) << c.what;
+  }
 }

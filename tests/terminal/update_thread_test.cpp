@@ -46,3 +46,38 @@ TEST_F(UpdateThread, EndsWhenTheTerminalStops) {
   EXPECT_NE(log_captured().find("t_WindowAutoUpdateProcess: End."), std::string::npos);
   EXPECT_FALSE(t_UpdateThreadStarted.load());
 }
+
+// Those that draw windows sleep while the program waits for input and wake
+// for the end of the wait or anything they are told to see.
+TEST_F(UpdateThread, DrawersSleepOnlyWhileTheProgramWaitsForInput) {
+  t_SetInputWait(false);
+  t_WaitForDrawing(t_DrawGeneration());  // the program works: no sleep at all
+
+  t_SetInputWait(true);
+  uint64_t seen = t_DrawGeneration();
+  std::thread woken([seen] { t_WaitForDrawing(seen); });
+  t_WakeDrawers();
+  woken.join();
+
+  seen = t_DrawGeneration();
+  std::thread ended([seen] { t_WaitForDrawing(seen); });
+  t_SetInputWait(false);
+  ended.join();
+  EXPECT_FALSE(t_InputWaiting());
+}
+
+// At rest the thread asks for one more frame and then none until the wait ends.
+TEST_F(UpdateThread, OneFrameAfterTheInputWaitBegins) {
+  t_InitWindow(0, 8, true, 64, 32, 0, 0, t_Font{}, true);
+  t_Windows[0].RefreshRate = 0;
+  auto redraws = [&] { return host_.ViewRecord(0).DeferredRedraws.load(); };
+  t_SetInputWait(true);
+  ASSERT_TRUE(eventually([&] { return redraws() >= 1; }));
+  // Every further frame needs a wake-up, and each wake-up brings one.
+  for (int i = 0; i < 3; ++i) {
+    int before = redraws();
+    t_WakeDrawers();
+    ASSERT_TRUE(eventually([&] { return redraws() > before; })) << i;
+  }
+  t_SetInputWait(false);
+}

@@ -11,6 +11,7 @@
 
 #include "utilities/log.h"
 #include "utilities/paths.h"
+#include "utilities/replace_file.h"
 
 namespace {
 
@@ -83,6 +84,39 @@ TEST_F(HostFiles, ReadFailuresLogOnceWithTheirOwnName) {
             "gettextfromfile: Error #No such file or directory\n"
             "filesize: Error #No such file or directory\n");
   EXPECT_GE(filesize(dir), 0);  // folders have a size too
+}
+
+TEST_F(HostFiles, PiecesCoverTheFileAndStopWhenAsked) {
+  std::vector<std::uint8_t> bytes(10);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i);
+  ASSERT_EQ(setbinarytofile(at("ten"), bytes), 0);
+  ASSERT_EQ(setbinarytofile(at("empty"), {}), 0);
+  struct Case {
+    std::string name;
+    std::size_t piece, stop_after;  // stop_after: pieces taken before take says stop
+    std::vector<std::size_t> sizes;
+  };
+  const Case cases[] = {{"ten", 4, 99, {4, 4, 2}}, {"ten", 5, 99, {5, 5}}, {"ten", 64, 99, {10}},
+                        {"ten", 3, 2, {3, 3}},     {"empty", 4, 99, {}}};
+  for (const Case& c : cases) {
+    std::vector<std::size_t> sizes;
+    std::vector<std::uint8_t> got;
+    log_capture_begin();
+    EXPECT_TRUE(getpiecesfromfile(at(c.name), c.piece, [&](const std::uint8_t* p, std::size_t n) {
+      sizes.push_back(n);
+      got.insert(got.end(), p, p + n);
+      return sizes.size() < c.stop_after;
+    }));
+    EXPECT_EQ(log_capture_end(), "");
+    EXPECT_EQ(sizes, c.sizes) << c.name << " in pieces of " << c.piece;
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin())) << c.name;
+  }
+  log_capture_begin();
+  EXPECT_FALSE(getpiecesfromfile(at("missing"), 4, [](const std::uint8_t*, std::size_t) { return true; }));
+  EXPECT_FALSE(getpiecesfromfile(dir, 4, [](const std::uint8_t*, std::size_t) { return true; }));
+  EXPECT_EQ(log_capture_end(),
+            "getpiecesfromfile: Error #No such file or directory\n"
+            "getpiecesfromfile: Error #Is a directory\n");
 }
 
 TEST_F(HostFiles, StringFallsBackToMacRoman) {
@@ -197,4 +231,50 @@ TEST_F(HostFiles, RenameRejectsNamesThatLeaveTheFolder) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5);
   EXPECT_EQ(filekind(a), 1);
   EXPECT_EQ(filekind(at("sub/b")), 0);
+}
+
+TEST_F(HostFiles, ReplaceFileWritesAllOrKeepsTheOldFile) {
+  auto writes = [](std::string_view text) {
+    return [text](const replacefile_put& put) {
+      return put(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    };
+  };
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  // A new file, and an old one replaced with its permissions kept.
+  EXPECT_EQ(replacefile("test", at("new"), writes("fresh")), 0);
+  EXPECT_EQ(getstringfromfile(at("new")), "fresh");
+  make("old", "old contents");
+  ASSERT_EQ(chmod(at("old").c_str(), 0640), 0);
+  EXPECT_EQ(replacefile("test", at("old"), writes("new contents")), 0);
+  EXPECT_EQ(getstringfromfile(at("old")), "new contents");
+  struct stat info;
+  ASSERT_EQ(stat(at("old").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  // A writer that gives up leaves the old file as it was.
+  log_capture_begin();
+  EXPECT_NE(replacefile("test", at("old"), [](const replacefile_put&) { return false; }), 0);
+  EXPECT_EQ(getstringfromfile(at("old")), "new contents");
+  // A locked file and a folder are refused.
+  make("locked", "keep");
+  ASSERT_EQ(lockfile(at("locked"), true), 1);
+  EXPECT_EQ(replacefile("test", at("locked"), writes("x")), EPERM);
+  EXPECT_EQ(getstringfromfile(at("locked")), "keep");
+  std::filesystem::create_directory(at("folder"));
+  EXPECT_EQ(replacefile("test", at("folder"), writes("x")), EISDIR);
+  EXPECT_NE(log_captured().find("test: Error #Operation not permitted"), std::string::npos);
+  log_capture_end();
+  lockfile(at("locked"), false);
+
+  // Through a link the file it names is replaced; the link stays a link.
+  std::filesystem::create_symlink(at("new"), at("link"));
+  EXPECT_EQ(replacefile("test", at("link"), writes("via link")), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(at("link")));
+  EXPECT_EQ(getstringfromfile(at("new")), "via link");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"folder", "link", "locked", "new", "old"}));
 }

@@ -4,12 +4,13 @@
 //   mkrom SOURCE OUTPUT [FIRST LAST]
 //
 // Every line of SOURCE is given to the monitor as if typed at the prompt
-// (lines beginning with ";" are comments). Any "***" message stops the build.
+// (lines beginning with ";" are comments; COP commands may be named). Any "***" message stops the build.
 // FIRST..LAST (hex, default F000..FFFF) is the range written.
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "coprocessor/names.h"
 #include "memory/mmu.h"
 #include "monitor/monitor.h"
 #include "monitor/program_files.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   }
   log_silence();
   mmu_Init(6, 16);
+  cpu68_NameCoprocessorCommands();  // COP lines may name their command
   std::string line;
   for (int number = 1; std::getline(source, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,10 +1,12 @@
-// COP: the coprocessor dispatcher reads its command byte at PC and checks
-// the privilege itself.
+// COP: a privileged instruction; the dispatcher reads the command byte at PC.
 #include "cpu/handlers.h"
 
 namespace {
 
-void op_cop() { cpu68_CoprocessorDispatcher(0); }
+void op_cop() {
+  if (!cpu68::supervisor()) return cpu68::raise(CPU68_PRIVILEGE_VIOLATION);
+  cpu68_CoprocessorDispatcher(0);
+}
 
 }  // namespace
 

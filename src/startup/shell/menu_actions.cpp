@@ -201,6 +201,8 @@ void shell_CallTerminationHook() {
     hook = termination_hook;
   }
   if (hook) hook();
+  // The desktop ends without returning to start-up: the printer file is final now.
+  p_WritePrinterFile();
 }
 
 void shell_ResetMenuActions() {

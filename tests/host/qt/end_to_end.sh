@@ -1,6 +1,8 @@
 #!/bin/sh
 # The desktop program on a virtual X display: types monitor lines with real key
-# events and checks the monitor window's text when the program quits.
+# events and checks the monitor window's text when the program quits. A range
+# is saved with W and Ctrl-W through the text-mode dialogs and read back with
+# R; a file named on the command line is what the first open dialog offers.
 # end_to_end.sh QV64 OUTPUT_DIR XVFB XDOTOOL   (exit 77: skipped)
 qv64=$1 out=$2 xvfb=$3 xdotool=$4
 skip() { echo "SKIPPED: $*"; exit 77; }
@@ -31,8 +33,12 @@ done
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
+library="$out/library"
+mkdir -p "$library" "$out/documents" || exit 1
+printf 'WXYZ' >"$out/documents/doc.bin"
+
 start=$(date +%s%N)
-QV64_SNAPSHOT_DIR="$out" "$qv64" >"$out/qv64.log" 2>&1 </dev/null &
+QV64_SNAPSHOT_DIR="$out" "$qv64" --library "$library" "$out/documents/doc.bin" >"$out/qv64.log" 2>&1 </dev/null &
 qv64_pid=$!
 
 # Window 0 is the only visible window of the program once the monitor runs.
@@ -55,6 +61,20 @@ echo "window shown after $(( (shown - start) / 1000000 )) ms"
 sleep 1.5
 
 "$xdotool" windowactivate --sync "$window" 2>/dev/null || "$xdotool" windowfocus --sync "$window"
+line() { "$xdotool" type --delay 40 "$1"; "$xdotool" key Return; sleep 0.3; }
+answer() { sleep 0.3; [ -n "$1" ] && "$xdotool" type --delay 40 "$1"; "$xdotool" key "${2:-Return}"; sleep 0.3; }
+line "5000R"; answer ""
+line "1000:41 42 43 44"
+line "1000.1003W"; answer "d.obj"
+"$xdotool" type --delay 40 "1000.1003"; "$xdotool" key ctrl+w Return; answer "c"
+line "@"
+line "1000:0 0 0 0"
+line "R"; answer "d"
+line "2000R"; answer "c"
+line "1000.1003W"; answer "" Escape
+line "1000.1003"
+line "2000.2003"
+line "5000.5003"
 "$xdotool" type --delay 40 "300:12 34"
 "$xdotool" key Return
 "$xdotool" type --delay 40 "300.301"
@@ -79,5 +99,13 @@ echo "--- window 0 ---"; cat "$out/screen.txt"
 status=0
 grep -q ':300:12 34' "$out/screen.txt" || { echo "the typed store line is missing"; status=1; }
 grep -q '0000000300: 12 34' "$out/screen.txt" || { echo "the dump of 300.301 is missing"; status=1; }
+for want in 'Read 00001000.00001003: d.obj' 'Read 00002000.00002003: c.bin' 'Cancel' \
+            '0000001000: 41 42 43 44' '0000002000: 41 42 43 44' '0000005000: 57 58 59 5A'; do
+  grep -q "$want" "$out/screen.txt" || { echo "missing from window 0: $want"; status=1; }
+done
+left=$(cd "$library" && ls | tr '\n' ' ')
+[ "$left" = "c.bin d.obj " ] || { echo "the library folder holds: $left"; status=1; }
+[ "$(cat "$library/c.bin")" = "ABCD" ] || { echo "c.bin holds the wrong bytes"; status=1; }
+grep -q "^Filename: d.obj" "$library/d.obj" || { echo "d.obj is no BinHex file"; status=1; }
 [ -f "$out/window0.png" ] && echo "picture: $out/window0.png"
 exit $status

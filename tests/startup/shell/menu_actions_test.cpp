@@ -1,11 +1,16 @@
 #include "startup/shell/menu_actions.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "printer/printer.h"
 #include "printer/threaded_host.h"
 #include "shell_fixture.h"
 #include "startup/shell/panels.h"
 #include "terminal/output.h"
+#include "utilities/files.h"
 #include "utilities/log.h"
 
 namespace {
@@ -242,6 +247,20 @@ TEST_F(MenuActionsTest, TerminationHookRunsWhenSet) {
   shell_SetTerminationHook([&] { ++calls; });
   shell_CallTerminationHook();
   EXPECT_EQ(calls, 1);
+}
+
+// The desktop quits without returning to start-up, so what was printed last
+// reaches the printer file through the termination call.
+TEST_F(MenuActionsTest, TerminationWritesThePrinterFile) {
+  const char* tmp = std::getenv("QV64_TEST_TMP");
+  const std::string dir = tmp ? tmp : "/tmp";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/printer_at_quit.txt";
+  ASSERT_TRUE(p_SetPrinterFile(path));
+  p_PrinterWrite(Text{{'q', 'u', 'i', 't'}});
+  shell_CallTerminationHook();
+  EXPECT_EQ(getstringfromfile(path), "quit");
+  p_SetPrinterFile("");
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// The text-mode file dialogs: an open dialog (a framed catalog list of one
+// folder), a save dialog (that list with a name field) and a name dialog (the
+// field alone), drawn into a text window and driven by the key, mouse and
+// file-event queues. One dialog runs at a time; its state is the catalog's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Open dialog flags.
+inline constexpr int64_t f_DialogChooseFolders = 1;  // Return on a folder chooses it
+inline constexpr int64_t f_DialogDrawOnly = 256;     // draw, return "" at once
+// Save and name dialog flag.
+inline constexpr int64_t f_FieldDrawOnly = 1;
+
+// Where and how big the running dialog is drawn, in window cells.
+struct f_DialogShape {
+  uint8_t Window = 0;
+  int64_t Width = 0, Left = 0, Top = 0, Bottom = 0, Rows = 0;
+};
+extern f_DialogShape f_Dialog;
+// Return on a folder or link of the open dialog chooses it instead of entering it.
+extern bool f_CatChooseFolders;
+
+// The chosen path (a folder's ends in "/"), or "" when cancelled. An empty
+// folder or one that is not a folder means the user's Desktop.
+std::string f_OpenDialog(uint8_t window, const std::string& folder, const std::string& title,
+                         const std::string& kinds, int64_t top, int64_t rows, int64_t width, int64_t flags);
+// The current folder followed by the typed name, or "" when cancelled.
+std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::string& title,
+                         const std::string& prompt, const std::string& name, int64_t top, int64_t rows,
+                         int64_t width, int64_t flags);
+// The field's text, or "" when cancelled.
+std::string f_NameDialog(uint8_t window, const std::string& prompt, const std::string& text, int64_t top,
+                         int64_t width, int64_t flags);
+
+// The open dialog's key handler: 13 (chosen), 27 (cancelled), 0 or the
+// unused key. Exposed for the save dialog's Option keys and for tests.
+int64_t f_DialogKey(int64_t key);
+
+// Milliseconds for the double click; the host clock unless a test sets one.
+void f_SetDialogClock(std::function<int64_t()> clock);
+// Asked while a dialog waits for a key: true when no key can come any more
+// (the end of a script's input), which cancels the dialog.
+void f_SetDialogInputEnded(std::function<bool()> ended);
+
+// The compatibility-composed form (NFKC) of a UTF-8 text; the text itself when it is not valid.
+std::string f_Nfkc(const std::string& text);
+
+// The dialog state, the clock and the end-of-input test back to the start.
+void f_ResetDialogs();

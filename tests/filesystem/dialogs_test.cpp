@@ -1,0 +1,335 @@
+// The text-mode dialogs on a headless terminal window: keys, clicks, file
+// events and geometry.
+#include <sys/stat.h>
+
+#include "coprocessor/commands.h"
+#include "cpu/registers.h"
+#include "filesystem/dialog_fixture.h"
+#include "terminal/output.h"
+#include "utilities/paths.h"
+
+namespace {
+
+struct KeyCase {
+  const char* what;
+  std::vector<int64_t> keys;
+  const char* chosen;  // relative to the prefix; "" for none
+};
+
+}  // namespace
+
+TEST_F(DialogTest, OpenDialogKeysMoveEnterAndChoose) {
+  const KeyCase cases[] = {
+      {"Return on the first entry", {13}, "Alpha.bin"},
+      {"Down, Down, Up", {10, 10, 11, 13}, "beta.obj"},
+      {"Down past the end stays on the last", {10, 10, 10, 10, 10, 13}, "Zulu.bin"},
+      {"End", {5, 13}, "Zulu.bin"},
+      {"End, Home", {5, 2, 13}, "Alpha.bin"},
+      {"Page Down and Page Up", {3, 18, 13}, "Alpha.bin"},
+      {"type-ahead m: the first name from m on", {'m', 13}, "Zulu.bin"},
+      {"type-ahead B in upper case", {'B', 13}, "beta.obj"},
+      {"type-ahead z past every name: the last", {'z', 13}, "Zulu.bin"},
+      {"Return on a folder enters it", {'d', 13, 13}, "deep/inner.obj"},
+      {"Right arrow enters a folder", {'d', 21, 13}, "deep/inner.obj"},
+      {"Right arrow on a file does nothing", {21, 13}, "Alpha.bin"},
+      {"Left arrow goes back up", {'d', 21, 8, 'b', 13}, "beta.obj"},
+      {"Escape after a selection", {10, 27}, ""},
+      {"keys without a meaning", {'1', 0x7E, 0x20, 13}, "Alpha.bin"},
+  };
+  for (const KeyCase& c : cases) {
+    for (int64_t k : c.keys) key(k);
+    std::string chosen = open_dialog();
+    EXPECT_EQ(chosen, *c.chosen ? dir + c.chosen : "") << c.what;
+    EXPECT_EQ(t_QueueLength(t_Queue::Key), 0u) << c.what;
+    t_ResetEvents();
+  }
+}
+
+TEST_F(DialogTest, FoldersAreChosenWithTheirSlashOnlyWhenAllowed) {
+  keys("d\r");
+  EXPECT_EQ(f_OpenDialog(0, dir, "", "", 2, 10, 80, f_DialogChooseFolders), dir + "deep/");
+}
+
+TEST_F(DialogTest, TheKindsFilterAndAnUnreadableFolder) {
+  keys("\r");
+  EXPECT_EQ(f_OpenDialog(0, dir, "", "OBJ", 2, 10, 80, 0), dir + "beta.obj");
+  ASSERT_EQ(f_CatList.size(), 1u);
+  // A folder that is not there is the Desktop; Left leads back to the prefix's parent.
+  key(27);
+  EXPECT_EQ(f_OpenDialog(0, dir + "missing/", "", "", 2, 10, 80, 0), "");
+  EXPECT_EQ(f_CatPath, userfolder(UserFolder::Desktop) + "/");
+}
+
+TEST_F(DialogTest, LeftInTheRootStaysAndAClickOnTheFolderLineShowsTheVolumes) {
+  key(8);
+  key(27);
+  open_dialog(0, "/");
+  EXPECT_EQ(f_CatPath, "/");
+  f_OpenDialog(0, "/", "", "", 2, 10, 80, f_DialogDrawOnly);
+  click(f_Dialog.Left + 5, f_Dialog.Top + 1);
+  key(27);
+  open_dialog(0, "/");
+  EXPECT_EQ(f_CatPath, "/Volumes/");
+  ASSERT_FALSE(f_CatList.empty());
+  EXPECT_EQ(f_CatList[0].Name, "Root");
+}
+
+TEST_F(DialogTest, ClicksSelectAndADoubleClickWithin250MsChooses) {
+  struct ClickCase {
+    int64_t apart;
+    const char* chosen;  // a double click ends with entry 1, a single one leaves Up to choose entry 0
+  };
+  const ClickCase cases[] = {{200, "beta.obj"}, {250, "beta.obj"}, {251, "Alpha.bin"}, {300, "Alpha.bin"}};
+  for (const ClickCase& c : cases) {
+    times = {5000, 5000 + c.apart};
+    next_time = 0;
+    f_OpenDialog(0, dir, "", "", 2, 10, 80, f_DialogDrawOnly);
+    click_entry(1);
+    click_entry(1);
+    key(11);
+    key(13);
+    EXPECT_EQ(open_dialog(), dir + c.chosen) << c.apart << " ms";
+    t_ResetEvents();
+  }
+}
+
+TEST_F(DialogTest, ADoubleClickOnAFolderEntersItAndClicksOutsideTheListAreIgnored) {
+  times = {1000, 1100};
+  f_OpenDialog(0, dir, "", "", 2, 10, 80, f_DialogDrawOnly);
+  click(f_Dialog.Left, f_Dialog.Top + 3);                     // the frame
+  click(f_Dialog.Left + 3, f_Dialog.Top + 2);                 // the title bar
+  click(f_Dialog.Left + 3, f_Dialog.Top + 3 + 7);             // below the last entry
+  click_entry(2);
+  click_entry(2);
+  key(13);
+  EXPECT_EQ(open_dialog(), dir + "deep/inner.obj");
+}
+
+TEST_F(DialogTest, FileEventsSelectAFileOpenAFolderAndSkipWhatIsNotThere) {
+  struct EventCase {
+    const char* what;
+    std::string start, path;
+    const char* chosen;
+  };
+  const EventCase cases[] = {
+      {"a file in another folder", dir + "deep/", dir + "beta.obj", "beta.obj"},
+      {"a folder opens it", dir, dir + "deep", "deep/inner.obj"},
+      {"a path that is not there", dir + "deep/", dir + "gone.bin", "deep/inner.obj"},
+  };
+  for (const EventCase& c : cases) {
+    file_event(c.path);
+    key(13);
+    EXPECT_EQ(open_dialog(0, c.start), dir + c.chosen) << c.what;
+    EXPECT_EQ(t_QueueLength(t_Queue::File), 0u) << c.what;
+  }
+}
+
+TEST_F(DialogTest, WidthsAndPlacesStayInsideTheWindow) {
+  struct ShapeCase {
+    int64_t windowWidth, requested, top, rows;
+    int64_t width, left, dialogTop, bottom;
+  };
+  const ShapeCase cases[] = {
+      {80, 50, 2, 10, 60, 11, 2, 15}, {80, 40, 2, 10, 40, 21, 2, 15}, {80, 60, 2, 10, 60, 11, 2, 15},
+      {80, 80, 2, 10, 80, 1, 2, 15},  {40, 80, 2, 10, 40, 1, 2, 15},  {40, 60, 1, 30, 40, 1, 1, 25},
+      {40, 40, 40, 5, 40, 1, 21, 25}, {41, 80, 0, 0, 41, 1, 1, 5},
+  };
+  for (const ShapeCase& c : cases) {
+    t_InitWindow(1, 24, c.windowWidth, 25, 16, "MenloRegular 16x32.font");
+    ASSERT_TRUE(t_Windows[1].Initialized);
+    t_Area(1, 1, 1, c.windowWidth, 25);
+    for (int64_t line = 1; line <= 25; ++line) {
+      t_Vtab(1, line);
+      t_Htab(1, 1);
+      t_Print(1, std::string(size_t(c.windowWidth - (line == 25)), 'x'));
+    }
+    f_OpenDialog(1, dir, "Ein langer Titel", "", c.top, c.rows, c.requested, f_DialogDrawOnly);
+    std::string at = std::to_string(c.windowWidth) + "/" + std::to_string(c.requested);
+    EXPECT_EQ(f_Dialog.Width, c.width) << at;
+    EXPECT_EQ(f_Dialog.Left, c.left) << at;
+    EXPECT_EQ(f_Dialog.Top, c.dialogTop) << at;
+    EXPECT_EQ(f_Dialog.Bottom, c.bottom) << at;
+    EXPECT_LE(f_Dialog.Left + f_Dialog.Width - 1, c.windowWidth) << at;
+    EXPECT_GE(f_Dialog.Rows, 1) << at;
+    // Nothing above or below the frame, and nothing beside it, was drawn over.
+    for (int64_t line = 1; line <= 25; ++line) {
+      bool inside = line >= f_Dialog.Top && line <= f_Dialog.Bottom;
+      for (int64_t column = 1; column <= c.windowWidth; ++column) {
+        bool covered = inside && column >= f_Dialog.Left && column < f_Dialog.Left + f_Dialog.Width;
+        if (covered || (line == 25 && column == c.windowWidth)) continue;
+        ASSERT_EQ(t_ScrnAsc(1, column, line), 'x') << at << " at " << column << "," << line;
+      }
+    }
+  }
+}
+
+TEST_F(DialogTest, TheDrawingShowsTheFolderTheCountAndTheEntries) {
+  f_OpenDialog(0, dir, "Laden", "", 2, 10, 80, f_DialogDrawOnly);
+  std::string folder = filename(dir.substr(0, dir.size() - 1));
+  EXPECT_NE(line_text(3).find(folder + "/"), std::string::npos) << line_text(3);
+  EXPECT_NE(line_text(4).find("4 Objekte"), std::string::npos) << line_text(4);
+  EXPECT_NE(line_text(5).find("Alpha.bin"), std::string::npos);
+  EXPECT_NE(line_text(8).find("Zulu.bin"), std::string::npos);
+}
+
+TEST_F(DialogTest, SaveDialogFieldKeysAndListKeysWithOption) {
+  struct SaveCase {
+    const char* what;
+    std::vector<std::pair<int64_t, bool>> keys;  // value, Option held
+    const char* default_name;
+    const char* result;  // relative to the prefix; "" for cancelled
+  };
+  const SaveCase cases[] = {
+      {"a typed name", {{'n', false}, {'e', false}, {'u', false}, {13, false}}, "", "neu"},
+      {"the default name", {{13, false}}, "prog.obj", "prog.obj"},
+      {"arrows edit the field", {{'a', false}, {'b', false}, {8, false}, {'X', false}, {13, false}}, "", "aXb"},
+      {"Option-Forward-Delete copies the selection", {{7, true}, {13, false}}, "", "Alpha.bin"},
+      {"Option-Down moves the list", {{10, true}, {7, true}, {13, false}}, "", "beta.obj"},
+      {"Forward Delete without Option edits", {{2, false}, {7, false}, {13, false}}, "xy", "y"},
+      {"Escape cancels", {{'a', false}, {27, false}}, "", ""},
+      {"Option-Escape cancels too", {{'a', false}, {27, true}}, "", ""},
+      {"Return with an empty field", {{13, false}}, "", ""},
+      {"Option-Right on a folder enters it", {{10, true}, {10, true}, {21, true}, {'n', false}, {13, false}}, "", "deep/n"},
+      {"letters with Option are typed", {{'d', true}, {13, false}}, "", "d"},
+  };
+  for (const SaveCase& c : cases) {
+    for (auto [k, option] : c.keys) key(k, option);
+    EXPECT_EQ(save_dialog(c.default_name), *c.result ? dir + c.result : "") << c.what;
+    t_ResetEvents();
+  }
+}
+
+TEST_F(DialogTest, OptionForwardDeleteOnAnEmptyListCopiesNothing) {
+  std::filesystem::create_directory(dir + "empty");
+  key(7, true);
+  key('x');
+  key(13);
+  EXPECT_EQ(save_dialog("", dir + "empty/"), dir + "empty/x");
+}
+
+TEST_F(DialogTest, ADoubleClickInTheSaveDialogTakesTheNameForTheField) {
+  times = {100, 150};
+  f_SaveDialog(0, dir, "", "Dateiname:", "", 2, 12, 80, f_FieldDrawOnly);
+  click_entry(3);
+  click_entry(3);
+  key(13);
+  EXPECT_EQ(save_dialog(), dir + "Zulu.bin");
+}
+
+TEST_F(DialogTest, TheSaveDialogsFieldSitsBelowTheList) {
+  f_SaveDialog(0, dir, "Sichern", "Dateiname:", "vorgabe", 2, 12, 80, f_FieldDrawOnly);
+  EXPECT_EQ(f_Dialog.Rows, 9);
+  EXPECT_EQ(f_Dialog.Bottom, 16);
+  EXPECT_NE(line_text(15).find("Dateiname:"), std::string::npos) << line_text(15);
+  EXPECT_NE(line_text(15).find("vorgabe"), std::string::npos) << line_text(15);
+}
+
+TEST_F(DialogTest, NameDialogTakesTheComposedDefaultAndCancels) {
+  struct NameCase {
+    const char* what;
+    const char* initial;
+    std::string keys;
+    const char* result;
+  };
+  const NameCase cases[] = {
+      {"the default, compatibility-composed", "\xEF\xAC\x81le", "\r", "file"},
+      {"typed after the default", "a", "bc\r", "abc"},
+      {"Escape empties it", "abc", "\x1b", ""},
+  };
+  for (const NameCase& c : cases) {
+    keys(c.keys);
+    EXPECT_EQ(f_NameDialog(0, "Name:", c.initial, 5, 60, 0), c.result) << c.what;
+  }
+  f_NameDialog(0, "Name:", "", 5, 50, f_FieldDrawOnly);
+  EXPECT_EQ(f_Dialog.Width, 60);
+  EXPECT_EQ(f_Dialog.Bottom, 7);
+}
+
+TEST_F(DialogTest, ADialogWaitingWhenTheInputHasEndedIsCancelled) {
+  f_SetDialogInputEnded([] { return true; });
+  keys("ab");
+  EXPECT_EQ(open_dialog(), "");
+  EXPECT_EQ(save_dialog(), "");
+  EXPECT_EQ(f_NameDialog(0, "Name:", "x", 5, 60, 0), "");
+}
+
+TEST_F(DialogTest, GuestDialogServicesAnswerInGuestMemoryAndRestoreTheScreen) {
+  t_Print(0, "Bildschirm vorher");
+  std::string before = screen();
+  FSPrefix = dir;
+  str("Titel", kName);
+  str("", kName2);
+  keys("d\r\r");
+  EXPECT_TRUE(FSOpenDialog(kName, kName2, kAnswer, 2, 10));
+  EXPECT_EQ(guest(), "inner.obj");
+  EXPECT_EQ(FSPrefix, dir + "deep/");
+  EXPECT_EQ(screen(), before);
+
+  FSPrefix = dir;
+  key(10);
+  key(27);
+  EXPECT_FALSE(FSOpenDialog(kName, kName2, kAnswer, 2, 10));
+  EXPECT_EQ(guest(), "");
+  EXPECT_EQ(FSPrefix, dir);
+  EXPECT_EQ(error(), 0);
+
+  str("neu", 0x8200);
+  keys("x\r");
+  EXPECT_TRUE(FSSaveDialog(kName, kName2, 0x8200, kAnswer, 2, 12));
+  EXPECT_EQ(guest(), "neux");
+  EXPECT_EQ(FSPrefix, dir);
+  EXPECT_EQ(screen(), before);
+
+  keys("\x1b");
+  EXPECT_FALSE(FSFileDialog(kName, 0x8200, kAnswer, 5));
+  EXPECT_EQ(guest(), "");
+  keys("!\r");
+  EXPECT_TRUE(FSFileDialog(kName, 0x8200, kAnswer, 5));
+  EXPECT_EQ(guest(), "neu!");
+  EXPECT_EQ(FSPrefix, dir);
+  EXPECT_EQ(screen(), before);
+}
+
+TEST_F(DialogTest, TheDialogCommandsReadTheirParameterBlock) {
+  cpu68_ResetRegisters();
+  cpu68_InitCoprocessor();
+  auto run = [](uint8_t command) {
+    mmu_SetByte(0x3000, command, true);
+    cpu68_SetRegister(0, REG_PC, 0x3000);
+    cpu68_SetRegister(0, REG_SR, SR_S);
+    cpu68_Coprocessor(0);
+    return (cpu68_GetRegister(0, REG_SR) & SR_Z) != 0;
+  };
+  auto pointer = [](int64_t at, int64_t value) { mmu_SetExtended(at, uint64_t(value), true); };
+  FSPrefix = dir;
+
+  // FSOpenDialog: p0 title, p8 kinds, b16 top, b17 rows.
+  pointer(0, str("Titel"));
+  pointer(8, str("OBJ", kName2));
+  mmu_SetByte(16, 4, true);
+  mmu_SetByte(17, 6, true);
+  keys("\r");
+  EXPECT_TRUE(run(0x86));
+  EXPECT_EQ(guest(), "beta.obj");
+  EXPECT_EQ(f_Dialog.Top, 4);
+  EXPECT_EQ(f_Dialog.Rows, 6);
+
+  // FSSaveDialog: p0 title, p8 prompt, p16 default name, b24 top, b25 rows.
+  pointer(8, str("Name:", kName2));
+  pointer(16, str("neu", 0x8200));
+  mmu_SetByte(24, 3, true);
+  mmu_SetByte(25, 8, true);
+  keys("\r");
+  EXPECT_TRUE(run(0x87));
+  EXPECT_EQ(guest(), "neu");
+  EXPECT_EQ(f_Dialog.Top, 3);
+  EXPECT_EQ(f_Dialog.Rows, 5);
+
+  // FSFileDialog: p0 prompt, p8 default text, b16 top; Escape is false.
+  mmu_SetByte(16, 7, true);
+  keys("\x1b");
+  EXPECT_FALSE(run(0x88));
+  EXPECT_EQ(guest(), "");
+  EXPECT_EQ(f_Dialog.Top, 7);
+  cop_ResetCoprocessor();
+}

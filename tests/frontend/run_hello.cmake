@@ -1,0 +1,19 @@
+# The sample hello, typed line by line (its comments left out) and called:
+# its line reaches the monitor window, the printer and standard output.
+include(${CMAKE_CURRENT_LIST_DIR}/batch_run.cmake)
+file(STRINGS ${SOURCE} lines)
+set(script "")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^;")
+    string(APPEND script "${line}\n")
+  endif()
+endforeach()
+string(APPEND script "\n1000G\n")
+set(input ${WORK}/hello_script.txt)
+set(printer ${WORK}/hello_printer.txt)
+file(WRITE ${input} "${script}")
+file(REMOVE ${printer})
+qv64_run_batch(${input} --printer ${printer})
+# Once from standard output, once from the monitor window's transcript.
+qv64_expect_in("${out}" "standard output" ":1000G\nHello, world!\nHello, world!\n")
+qv64_expect_file(${printer} "Hello, world!\n")
