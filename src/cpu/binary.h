@@ -50,16 +50,15 @@ CPU68_INLINE int64_t binary_flags(int64_t sr, uint64_t r, bool v, bool c) {
 template <int Size, bool Sup, class Op>
 [[gnu::noinline]] void binary_to_memory(uint64_t s, int64_t pc, unsigned d_ea, int64_t sr) {
   constexpr int bytes = kBytes<Size>;
-  const auto& read_route = Size == SIZE_B ? mmu_ByteReadRoute : mmu_ReadRoute;
-  uint8_t* p;
   const int64_t address = reg(static_cast<int>(d_ea & 15));
-  if (!mmu_detail::route<bytes>(read_route, address, Sup, p)) [[unlikely]]
+  uint8_t* p;
+  if (!buffered(read_buffer[Sup], address, p)) [[unlikely]]
     return binary_general<Size, Op>();
   const uint64_t d = mmu_detail::load_be(p, bytes);
   bool v = false, c = false;
   uint64_t result = Op::template apply<Size>(d, s, sr, v, c);
   if constexpr (Op::kWrites) {
-    if (!mmu_detail::route<bytes>(mmu_WriteRoute, address, Sup, p)) [[unlikely]]
+    if (!buffered(write_buffer[Sup], address, p)) [[unlikely]]
       return binary_general<Size, Op>();
     mmu_detail::store_be(p, result, bytes);
   } else {
@@ -69,9 +68,9 @@ template <int Size, bool Sup, class Op>
   set_reg(REG_PC, pc + 1);
 }
 
-// Every memory access of the fast path only asks the page table for the
-// host address (mmu_detail::route, which makes the same rights and bound
-// checks as the access routines); the destination's mode byte comes from
+// Every memory access of the fast path only looks in core 0's data buffers
+// for the host address (filled by the access routines' own rights and bound
+// checks; a miss goes to the general routine, which fills them); the destination's mode byte comes from
 // the instruction's window. Nothing is written before all of them
 // succeeded, so any refusal can hand the whole instruction to the general
 // routine, which repeats it with the exact access routines, log lines and
@@ -80,16 +79,15 @@ template <int Size, bool Sup, class Op>
 CPU68_INLINE void binary_fast(int64_t sr) {
   constexpr uint64_t mask = kMask<Size>;
   constexpr int bytes = kBytes<Size>;
-  const auto& read_route = Size == SIZE_B ? mmu_ByteReadRoute : mmu_ReadRoute;
   const unsigned s_ea = operand_byte();
   uint64_t s;
-  uint8_t* p;
   if (s_ea - 0x10u < 15u) {
     s = static_cast<uint64_t>(reg(static_cast<int>(s_ea & 15))) & mask;
   } else if (s_ea < 0x10u) {
     s = static_cast<uint64_t>(int64_t{static_cast<int32_t>(s_ea << 28) >> 28}) & mask;
   } else if (s_ea - 0x20u < 15u) {
-    if (!mmu_detail::route<bytes>(read_route, reg(static_cast<int>(s_ea & 15)), Sup, p)) [[unlikely]]
+    uint8_t* p;
+    if (!buffered(read_buffer[Sup], reg(static_cast<int>(s_ea & 15)), p)) [[unlikely]]
       return binary_general<Size, Op>();
     s = mmu_detail::load_be(p, bytes);
   } else {

@@ -43,18 +43,82 @@ inline int64_t sign_extend(uint64_t v) {
   return static_cast<int64_t>(v << shift) >> shift;
 }
 
+// One-entry translation buffers for core 0's data accesses, one per
+// direction and privilege: the addresses [first, first + last] of one page
+// whose accesses of up to 8 bytes the page table sends to host + offset, as
+// of one generation of the page table. Reads are buffered only where bytes
+// and longer reads agree (readable stored memory), so that every size may
+// use the same buffer. A different generation or an address outside goes
+// to the access routines, so every answer is the page table's own.
+struct DataBuffer {
+  uint64_t first = 0;
+  uint64_t last = 0;
+  const uint8_t* host = nullptr;
+  uint64_t generation = ~uint64_t{0};  // none yet
+};
+extern DataBuffer read_buffer[2];   // [supervisor]
+extern DataBuffer write_buffer[2];  // [supervisor]
+
+inline void drop_data_buffers() {
+  for (DataBuffer* b : {&read_buffer[0], &read_buffer[1], &write_buffer[0], &write_buffer[1]}) *b = DataBuffer{};
+}
+
+// The host address of address through b: true and where, or false.
+CPU68_INLINE bool buffered(const DataBuffer& b, int64_t address, uint8_t*& where) {
+  const uint64_t k = static_cast<uint64_t>(address) - b.first;
+  if (k > b.last || b.generation != mmu_Generation.load(std::memory_order_relaxed)) [[unlikely]]
+    return false;
+  where = const_cast<uint8_t*>(b.host) + k;
+  return true;
+}
+
+// Fills b from the page table for address: its host address, or null when
+// the access routines must take it.
+template <bool Write>
+[[gnu::noinline]] inline uint8_t* refill(DataBuffer& b, int64_t address, bool sup) {
+  // The generation before the entry: a change between the two leaves the
+  // buffer a generation behind, so the next access translates again.
+  const uint64_t generation = mmu_Generation.load(std::memory_order_acquire);
+  if (!mmu_detail::page_range<8>(Write ? mmu_WriteRoute : mmu_FetchRoute, address, sup, b.first, b.last, b.host)) {
+    b = DataBuffer{};
+    return nullptr;
+  }
+  b.generation = generation;
+  return const_cast<uint8_t*>(b.host) + (static_cast<uint64_t>(address) - b.first);
+}
+
+// mmu_detail::route of Bytes bytes through core 0's data buffers: the same
+// answer and the same host address, the page table asked only on a miss.
+template <bool Write, int Bytes>
+CPU68_INLINE bool data_route(int64_t address, bool sup, uint8_t*& where) {
+  DataBuffer& b = Write ? write_buffer[sup] : read_buffer[sup];
+  if (buffered(b, address, where)) [[likely]]
+    return true;
+  if (uint8_t* p = refill<Write>(b, address, sup)) {
+    where = p;
+    return true;
+  }
+  const mmu_Routes& table = Write ? mmu_WriteRoute : Bytes == 1 ? mmu_ByteReadRoute : mmu_ReadRoute;
+  return mmu_detail::route<Bytes>(table, address, sup, where);
+}
+
 // Reads Size at address: true and the zero-extended value (error untouched),
 // or false and the memory error (-1, -2).
 template <int Size>
 CPU68_INLINE bool read_memory(int64_t address, bool sup, uint64_t& value, int64_t& error) {
+  constexpr int bytes = cpu68_SizeBytes(Size);
+  uint8_t* p;
+  if (data_route<false, bytes>(address, sup, p)) [[likely]] {
+    value = mmu_detail::load_be(p, bytes);
+    return true;
+  }
   if constexpr (Size == SIZE_X) {
-    mmu_Extended e = mmu_GetExtended(address, sup);
+    mmu_Extended e = mmu_GetExtendedSlow(address, sup);
     value = e.Value;
     error = e.Status;
     return e.Status == 0;
   } else {
-    int64_t v = Size == SIZE_B ? mmu_GetByte(address, sup) : Size == SIZE_W ? mmu_GetWord(address, sup)
-                                                                            : mmu_GetLong(address, sup);
+    int64_t v = mmu_ReadSlow(address, sup, bytes);
     if (v < 0) [[unlikely]] {
       error = v;
       return false;
@@ -66,10 +130,13 @@ CPU68_INLINE bool read_memory(int64_t address, bool sup, uint64_t& value, int64_
 
 template <int Size>
 CPU68_INLINE int64_t write_memory(int64_t address, uint64_t value, bool sup) {
-  if constexpr (Size == SIZE_B) return mmu_SetByte(address, value, sup);
-  if constexpr (Size == SIZE_W) return mmu_SetWord(address, value, sup);
-  if constexpr (Size == SIZE_L) return mmu_SetLong(address, value, sup);
-  return mmu_SetExtended(address, value, sup);
+  constexpr int bytes = cpu68_SizeBytes(Size);
+  uint8_t* p;
+  if (data_route<true, bytes>(address, sup, p)) [[likely]] {
+    mmu_detail::store_be(p, value, bytes);
+    return 0;
+  }
+  return mmu_WriteSlow(address, value, sup, bytes);
 }
 
 // Runtime-size forms for the general routines.
@@ -116,6 +183,38 @@ CPU68_INLINE bool open_window(int64_t pc, const uint8_t*& where) {
   return false;
 }
 
+// The run loop's one-entry translation buffer: the instruction addresses
+// whose window the last translation covers, for one privilege and one
+// generation of the page table. Any page-table or route change, a change of
+// privilege or a PC outside the range sends the next fetch to the page table.
+struct FetchBuffer {
+  uint64_t first = 0;
+  uint64_t span = 0;
+  const uint8_t* host = nullptr;
+  uint64_t generation = 0;
+  int supervisor = -1;  // none yet
+};
+
+// open_window through the buffer.
+CPU68_INLINE bool open_buffered_window(FetchBuffer& b, int64_t pc, bool sup, const uint8_t*& where) {
+  const uint64_t generation = mmu_Generation.load(std::memory_order_acquire);
+  uint64_t k = static_cast<uint64_t>(pc) - b.first;
+  if (k > b.span || generation != b.generation || static_cast<int>(sup) != b.supervisor) [[unlikely]] {
+    if (!mmu_detail::span_range<kWindow>(pc, sup, b.first, b.span, b.host)) {
+      b.supervisor = -1;
+      close_window();
+      return false;
+    }
+    b.generation = generation;
+    b.supervisor = sup;
+    k = static_cast<uint64_t>(pc) - b.first;
+  }
+  window_start = pc;
+  window_bytes = b.host + k;
+  where = window_bytes;
+  return true;
+}
+
 // Reads Bytes (1, 2, 4, 8) at PC, big-endian, and advances PC past them,
 // also when the read fails. False and the memory error on failure.
 template <int Bytes>
@@ -155,4 +254,9 @@ inline int64_t cpu68_FetchInstruction(int64_t pc, bool supervisor) {
     return int64_t{p[0]} << 8 | p[1];
   return mmu_GetWord(pc, supervisor);
 }
-inline void cpu68_CloseWindow() { cpu68::close_window(); }
+// Also forgets the data translations, so that nothing outlives the loop that
+// made it.
+inline void cpu68_CloseWindow() {
+  cpu68::close_window();
+  cpu68::drop_data_buffers();
+}

@@ -29,8 +29,8 @@
 //    the opcode-map test lists those rows. A family not written yet has a
 //    file that offers nothing: replace that file.
 // 5. Speed only where a loop needs it: a fast path may only read (through
-//    mmu_detail::route) until it knows it can finish, and hands anything
-//    unusual to the exact routine before changing any state (see
+//    core 0's data buffers, cpu/core0.h) until it knows it can finish, and
+//    hands anything unusual to the exact routine before changing any state (see
 //    cpu/binary.h, which does this for MOVE, ADD, SUB, CMP, AND, OR, EOR).
 //
 // Headers: cpu/handlers.h (include this), cpu/core0.h (registers, sized

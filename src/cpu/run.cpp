@@ -9,6 +9,8 @@
 namespace cpu68 {
 int64_t window_start = kNoWindow;
 const uint8_t* window_bytes = nullptr;
+DataBuffer read_buffer[2];
+DataBuffer write_buffer[2];
 }  // namespace cpu68
 
 namespace {
@@ -17,8 +19,9 @@ const char* const kCoreNames[CPU68_CORES] = {"_Core00", "_Core01", "_Core02", "_
 
 // One loop per core, so that the register file and the handler table are at
 // constant addresses. Per instruction: fetch (one translation for the whole
-// instruction, see cpu/core0.h), count, one indirect call, two flag tests;
-// the event queues are touched only when their flag is set.
+// instruction, kept while the PC stays in its page: cpu/core0.h), count, one
+// indirect call, two flag tests; the event queues are touched only when their
+// flag is set.
 template <int Core>
 int64_t run_loop() {
   logline("cpu68_Run", std::string(kCoreNames[Core]) + " started");
@@ -28,6 +31,8 @@ int64_t run_loop() {
   cpu68_Store(Core, REG_SR, sr);
 
   cpu68_Handler* const table = cpu68_HandlerTable[Core];
+  cpu68::FetchBuffer buffer;
+  if (Core == 0) cpu68::drop_data_buffers();
   int64_t count = 0;
   do {
     const int64_t pc = cpu68_Load(Core, REG_PC);
@@ -38,7 +43,7 @@ int64_t run_loop() {
     // Only core 0's handlers read further bytes, so only it opens the
     // instruction window; the others fetch the bare word.
     const uint8_t* p;
-    if (Core == 0 && (supervisor ? cpu68::open_window<true>(pc, p) : cpu68::open_window<false>(pc, p))) [[likely]] {
+    if (Core == 0 && cpu68::open_buffered_window(buffer, pc, supervisor, p)) [[likely]] {
       const unsigned command = p[0];
       cpu68_Store(Core, REG_OPERAND, p[1]);
       cpu68_Count(static_cast<int>(command));

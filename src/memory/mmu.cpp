@@ -1,11 +1,13 @@
 #include "memory/mmu.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "memory/io_slots.h"
 #include "utilities/hex.h"
@@ -26,10 +28,52 @@ T* map_zeroed(size_t bytes) {
   return static_cast<T*>(p);
 }
 
+// Fresh memory reads $FF. Rather than writing 80 MB of $FF at start-up, every
+// chunk of a region maps one shared chunk of $FF bytes copy-on-write: a read
+// of an untouched page costs nothing but a mapping, the first write gives the
+// page its own copy, and unmapping drops the copies.
+constexpr size_t kFillChunk = size_t{1} << 20;
+
+int fill_file() {
+  static const int fd = [] {
+    int f = memfd_create("qv64-fresh-memory", MFD_CLOEXEC);
+    if (f < 0) return -1;
+    std::vector<uint8_t> ff(kFillChunk, 0xFF);
+    if (ftruncate(f, static_cast<off_t>(kFillChunk)) != 0 ||
+        write(f, ff.data(), ff.size()) != static_cast<ssize_t>(ff.size())) {
+      close(f);
+      return -1;
+    }
+    return f;
+  }();
+  return fd;
+}
+
+size_t filled_span(size_t bytes) { return (bytes + kFillChunk - 1) / kFillChunk * kFillChunk; }
+
+// Lays fresh $FF pages over the whole of [p, p + filled_span(bytes)); false
+// when the shared chunk is not to be had and the caller must write the bytes.
+bool map_fresh(uint8_t* p, size_t bytes) {
+  int fd = fill_file();
+  if (fd < 0) return false;
+  for (size_t at = 0; at < filled_span(bytes); at += kFillChunk) {
+    if (mmap(p + at, kFillChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED | MAP_NORESERVE, fd, 0) == MAP_FAILED) {
+      std::fprintf(stderr, "mmu: cannot map fresh guest memory\n");
+      std::abort();
+    }
+  }
+  return true;
+}
+
 uint8_t* map_filled(size_t bytes) {
-  auto* p = map_zeroed<uint8_t>(bytes);
-  std::memset(p, 0xFF, bytes);
+  auto* p = map_zeroed<uint8_t>(filled_span(bytes));
+  if (!map_fresh(p, bytes)) std::memset(p, 0xFF, bytes);
   return p;
+}
+
+// Every byte back to $FF, the copies of written pages given back.
+void refill(uint8_t* p, size_t bytes) {
+  if (!map_fresh(p, bytes)) std::memset(p, 0xFF, bytes);
 }
 
 std::once_flag regions_once, terminal_once;
@@ -77,6 +121,7 @@ void rebuild_routes() {
       set_route(mmu_FetchRoute, s, low, code == byte_code ? code : 0, false);
     }
   }
+  mmu_TranslationsChanged();
 }
 
 void ensure_regions() {
@@ -117,7 +162,7 @@ struct Translation {
 };
 
 Translation translate(int64_t address) {
-  uint32_t entry = mmu_PageTable[static_cast<uint64_t>(address) >> mmu_PageBits];
+  uint32_t entry = mmu_PageEntry(static_cast<uint64_t>(address) >> mmu_PageBits);
   uint64_t physical = (static_cast<uint64_t>(address) & mmu_PageMask) | (static_cast<uint64_t>(entry >> 8) << mmu_PageBits);
   return {entry, physical};
 }
@@ -130,6 +175,11 @@ int64_t locate(uint32_t entry, uint64_t physical, int code, bool write, bool sup
   if (physical + size > region_limit(code)) return -1;
   where = region_base(code) + physical;
   return 0;
+}
+
+// Cores may be translating through the entry while it changes.
+void store_entry(uint64_t index, uint32_t entry) {
+  std::atomic_ref<uint32_t>(mmu_PageTable[index]).store(entry, std::memory_order_relaxed);
 }
 
 uint32_t* create_page_table() { return map_zeroed<uint32_t>(MMU_PAGETABLE_ENTRIES * sizeof(uint32_t)); }
@@ -172,7 +222,7 @@ int64_t mmu_ReadSlow(int64_t address, bool supervisor, int size) {
     if (!(entry >> right_bit(false, supervisor) & 1)) return -2;
     if (code == MMU_PAGETABLE) {
       if (physical >= MMU_PAGETABLE_WINDOW) return -1;
-      return mmu_PageTable[physical >> 2] >> (8 * (3 - (physical & 3))) & 0xFF;
+      return mmu_PageEntry(physical >> 2) >> (8 * (3 - (physical & 3))) & 0xFF;
     }
     if (physical >= MMU_IO_SIZE) return -1;
     return mmu_IoRead(physical);
@@ -208,6 +258,11 @@ int64_t mmu_WriteSlow(int64_t address, uint64_t value, bool supervisor, int size
   return 0;
 }
 
+void mmu_SetPageEntry(uint64_t index, uint32_t entry) {
+  store_entry(index, entry);
+  mmu_TranslationsChanged();
+}
+
 bool mmu_Init(uint8_t cpu, int64_t pageBits) {
   if (pageBits < 8 || pageBits > 32) {
     logtext("mmu_Init", "Illegal page-size (" + std::to_string(pageBits) + " bit)");
@@ -217,6 +272,7 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
   mmu_PageBits = pageBits;
   mmu_PageMask = (uint64_t{1} << pageBits) - 1;
   mmu_topVM = static_cast<int64_t>((uint64_t{0x1000000} << pageBits) - 1);
+  mmu_TranslationsChanged();
   // Written as one line although it is made of two pieces: a line is one write.
   logline("mmu_Init", "MMU-page-size:    " + std::to_string(pageBits) + " bit (" + grouped(uint64_t{1} << pageBits) +
                           " bytes), " + grouped(0x1000000) + " total pages = " +
@@ -227,7 +283,8 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
                             " pages initialized), CPU65QV24");
     logline("mmu_Init", "Terminal-Memory:  " + hexstring(0, 6) + "-" + hexstring(0xFFFFFF, 6));
     mmu_CreateTerminalMemory();
-    for (uint64_t i = 0; i < pages; ++i) mmu_PageTable[i] = static_cast<uint32_t>(i << 8 | 0xF2);
+    for (uint64_t i = 0; i < pages; ++i) store_entry(i, static_cast<uint32_t>(i << 8 | 0xF2));
+    mmu_TranslationsChanged();
     return true;
   }
   if (cpu > 6) {
@@ -239,7 +296,8 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
   logline("mmu_Init", "CPU-Memory:       " + hexstring(0, 10) + "-" + hexstring(MMU_CPU_SIZE - 1, 10));
   // Entry `pages` names a physical page just past CPU memory: accesses through
   // it fail the bound check, as intended.
-  for (uint64_t i = 0; i <= pages; ++i) mmu_PageTable[i] = static_cast<uint32_t>(i << 8 | 0xF1);
+  for (uint64_t i = 0; i <= pages; ++i) store_entry(i, static_cast<uint32_t>(i << 8 | 0xF1));
+  mmu_TranslationsChanged();
   return true;
 }
 
@@ -269,25 +327,27 @@ bool mmu_AllocateHardware(int64_t index, int64_t size, int64_t start) {
     return false;
   }
   for (uint64_t i = 0; i < pages; ++i) {
-    mmu_PageTable[first + i] = static_cast<uint32_t>(i << 8 | low_bytes[index]);
+    store_entry(first + i, static_cast<uint32_t>(i << 8 | low_bytes[index]));
     logline("mmu_AllocateHardware", std::string(names[index]) + " start = $" + hexstringmin(start) +
                                         ", Index #" + std::to_string(i) + ", page " + hexstring(first + i, 6) + "/" +
                                         std::to_string(pages) + " set with " + names[index] + ".");
   }
+  mmu_TranslationsChanged();
   if (index == MMU_IO) mmu_InstallSlotHandlers();
   return true;
 }
 
 void mmu_Reset() {
   ensure_regions();
-  std::memset(cpu_memory, 0xFF, MMU_CPU_SIZE);
-  std::memset(rom_memory, 0xFF, MMU_ROM_SIZE);
-  if (t_memory) std::memset(t_memory, 0xFF, MMU_TERMINAL_SIZE);
+  refill(cpu_memory, MMU_CPU_SIZE);
+  refill(rom_memory, MMU_ROM_SIZE);
+  if (t_memory) refill(t_memory, MMU_TERMINAL_SIZE);
   // Give the page table's pages back to the kernel: they read as zero again.
   madvise(mmu_PageTable, MMU_PAGETABLE_ENTRIES * sizeof(uint32_t), MADV_DONTNEED);
   mmu_PageBits = 16;
   mmu_PageMask = 0xFFFF;
   mmu_topVM = (int64_t{0x1000000} << 16) - 1;
   mmu_TMemoryStart = mmu_RomStart = mmu_MmuStart = mmu_IoStart = 0;
+  mmu_TranslationsChanged();
   mmu_ResetSlots();
 }

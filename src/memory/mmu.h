@@ -10,6 +10,7 @@
 // routine in mmu.cpp.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -38,6 +39,21 @@ extern int64_t mmu_TMemoryStart;
 extern int64_t mmu_RomStart;
 extern int64_t mmu_MmuStart;
 extern int64_t mmu_IoStart;
+
+// Bumped (release) by every change that can alter a translation: a page-table
+// entry, the page size, the routes of a region. A reader that loads it with
+// acquire and finds it unchanged may keep what it translated before.
+inline std::atomic<uint64_t> mmu_Generation{0};
+inline void mmu_TranslationsChanged() { mmu_Generation.fetch_add(1, std::memory_order_release); }
+
+// Writes one page-table entry where every translation sees it at once.
+void mmu_SetPageEntry(uint64_t index, uint32_t entry);
+
+// One page-table entry, whole: another thread may write it while a core
+// translates through it. Relaxed atomics are plain moves on x86.
+inline uint32_t mmu_PageEntry(uint64_t index) {
+  return std::atomic_ref<uint32_t>(mmu_PageTable[index]).load(std::memory_order_relaxed);
+}
 
 bool mmu_Init(uint8_t cpu, int64_t pageBits);
 bool mmu_AllocateHardware(int64_t index, int64_t size, int64_t start);
@@ -103,7 +119,7 @@ inline bool route_within(const mmu_Routes& table, int64_t address, bool supervis
                          uint8_t*& where) {
   if (static_cast<uint64_t>(address) > static_cast<uint64_t>(mmu_topVM)) [[unlikely]]
     return false;
-  uint32_t entry = mmu_PageTable[static_cast<uint64_t>(address) >> mmu_PageBits];
+  uint32_t entry = mmu_PageEntry(static_cast<uint64_t>(address) >> mmu_PageBits);
   uint64_t offset = static_cast<uint64_t>(address) & mmu_PageMask;
   uint64_t physical = offset | (static_cast<uint64_t>(entry >> 8) << mmu_PageBits);
   const unsigned low = entry & 0xFF;
@@ -124,6 +140,35 @@ inline bool route(const mmu_Routes& table, int64_t address, bool supervisor, uin
 template <int Span>
 inline bool route_span(int64_t address, bool supervisor, uint8_t*& where) {
   return route_within<Span>(mmu_FetchRoute, address, supervisor, mmu_PageMask - (Span - 1), where);
+}
+
+// The addresses [first, first + last] of address's page from which Span
+// bytes translate as address's do through table (same entry, inside the page
+// and the region's bound), and the host address of first; false when
+// address's own Span bytes do not. The entry is read once, so that a
+// concurrent write gives either the old answer or the new one.
+template <int Span>
+inline bool page_range(const mmu_Routes& table, int64_t address, bool supervisor, uint64_t& first, uint64_t& last,
+                       const uint8_t*& host) {
+  if (static_cast<uint64_t>(address) > static_cast<uint64_t>(mmu_topVM)) return false;
+  const uint32_t entry = mmu_PageEntry(static_cast<uint64_t>(address) >> mmu_PageBits);
+  const uint64_t page_physical = static_cast<uint64_t>(entry >> 8) << mmu_PageBits;
+  const uint64_t offset = static_cast<uint64_t>(address) & mmu_PageMask;
+  const unsigned low = entry & 0xFF;
+  const uint64_t limit = table.Limit[supervisor][low];
+  if (page_physical + offset + Span > limit || offset > mmu_PageMask - (Span - 1)) return false;
+  const uint64_t in_bound = limit - Span - page_physical;
+  last = in_bound < mmu_PageMask - (Span - 1) ? in_bound : mmu_PageMask - (Span - 1);
+  first = static_cast<uint64_t>(address) - offset;
+  host = table.Base[supervisor][low] + page_physical;
+  return true;
+}
+
+// The instruction addresses [First, First + Span] whose Span-byte window
+// translates as address's does, and the host address of First.
+template <int Span>
+inline bool span_range(int64_t address, bool supervisor, uint64_t& first, uint64_t& span, const uint8_t*& host) {
+  return page_range<Span>(mmu_FetchRoute, address, supervisor, first, span, host);
 }
 
 // The access routines of N bytes (reads of 1, 2 and 4; writes of all four).

@@ -6,6 +6,10 @@
 #include <chrono>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "memory/mmu.h"
 #include "terminal/window.h"
 #include "utilities/log.h"
@@ -53,6 +57,69 @@ uint32_t load32(const uint8_t* p) {
   std::memcpy(&v, p, 4);
   if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
   return v;  // bytes in little-endian order: p[0] lowest
+}
+
+// The reference loops below convert any count; the byte-shuffle forms take
+// whole blocks and leave the rest of the picture to them.
+#if defined(__x86_64__) || defined(__i386__)
+#define T_IMAGE_SHUFFLES 1
+
+// Red, green, blue (24 bits) or x, red, green, blue (32 bits) per pixel into
+// the little-endian words B, G, R, 0; the opaque byte is ORed in after.
+__attribute__((target("avx2"))) int64_t shuffle_avx2(const uint8_t* src, uint32_t* out, int64_t pixels, int bytes) {
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+  const __m256i order = bytes == 3 ? _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1,  //
+                                                      2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                                   : _mm256_setr_epi8(3, 2, 1, -1, 7, 6, 5, -1, 11, 10, 9, -1, 15, 14, 13, -1,  //
+                                                      3, 2, 1, -1, 7, 6, 5, -1, 11, 10, 9, -1, 15, 14, 13, -1);
+  // Eight pixels a step, four in each half; a 24-bit step reads four bytes
+  // past its pixels, so the last step stays for the reference loop.
+  const int64_t step_bytes = 8 * bytes;
+  int64_t i = 0;
+  for (; (i + 8) * bytes + (bytes == 3 ? 4 : 0) <= pixels * bytes; i += 8, src += step_bytes) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * bytes));
+    const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(_mm256_shuffle_epi8(both, order), opaque));
+  }
+  return i;
+}
+
+__attribute__((target("ssse3"))) int64_t shuffle_ssse3(const uint8_t* src, uint32_t* out, int64_t pixels, int bytes) {
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+  const __m128i order = bytes == 3 ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                                   : _mm_setr_epi8(3, 2, 1, -1, 7, 6, 5, -1, 11, 10, 9, -1, 15, 14, 13, -1);
+  const int64_t step_bytes = 4 * bytes;
+  int64_t i = 0;
+  for (; (i + 4) * bytes + (bytes == 3 ? 4 : 0) <= pixels * bytes; i += 4, src += step_bytes) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_shuffle_epi8(v, order), opaque));
+  }
+  return i;
+}
+
+using Shuffle = int64_t (*)(const uint8_t*, uint32_t*, int64_t, int);
+
+// Chosen once by what the processor offers; none leaves every pixel to the
+// reference loops.
+Shuffle best_shuffle() {
+  static const Shuffle chosen = [] {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return &shuffle_avx2;
+    if (__builtin_cpu_supports("ssse3")) return &shuffle_ssse3;
+    return static_cast<Shuffle>(nullptr);
+  }();
+  return chosen;
+}
+#endif
+
+// Pixels done by the fastest shuffle available (0 without one).
+int64_t shuffled(const uint8_t* src, uint32_t* out, int64_t pixels, int bytes) {
+#ifdef T_IMAGE_SHUFFLES
+  if (Shuffle f = best_shuffle()) return f(src, out, pixels, bytes);
+#endif
+  (void)src, (void)out, (void)pixels, (void)bytes;
+  return 0;
 }
 
 void convert_24(const uint8_t* src, uint32_t* out, int64_t pixels) {
@@ -106,8 +173,17 @@ bool t_WindowImage(uint8_t window, t_Image& image) {
     case 4: convert_4(src, out, pixels); break;
     case 8: convert_grey(src, out, pixels, 1, 0); break;
     case 16: convert_grey(src, out, pixels, 2, 1); break;
-    case 24: convert_24(src, out, pixels); break;
-    default: convert_32(src, out, pixels); break;
+    case 24:
+    case 32: {
+      const int bytes = static_cast<int>(depth / 8);
+      const int64_t done = shuffled(src, out, pixels, bytes);
+      if (bytes == 3) {
+        convert_24(src + done * 3, out + done, pixels - done);
+      } else {
+        convert_32(src + done * 4, out + done, pixels - done);
+      }
+      break;
+    }
   }
   auto elapsed = std::chrono::steady_clock::now() - started;
   w.UpdateDuration = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();

@@ -31,6 +31,28 @@ TEST_F(Access, FreshMemoryReadsAllOnes) {
   EXPECT_EQ(x.Value, ~0ull);
 }
 
+// Fresh pages share their bytes until written: a write must reach only its
+// own page (also at the edges of the shared chunks), and a reset must bring
+// back $FF in every written page of every region.
+TEST_F(Access, WritesStayInTheirPageAndResetRefills) {
+  mmu_CreateTerminalMemory();
+  const int64_t addresses[] = {0, 0xFFFFF, 0x100000, 0x1FFFFF, 0x3FFFFFF};
+  for (int64_t a : addresses) ASSERT_EQ(mmu_SetByte(a, 0x5A, true), 0);
+  for (int64_t a : addresses) EXPECT_EQ(mmu_GetByte(a, true), 0x5A) << a;
+  EXPECT_EQ(mmu_GetByte(0x1, true), 0xFF);
+  EXPECT_EQ(mmu_GetByte(0x100001, true), 0xFF);
+  EXPECT_EQ(mmu_GetByte(0x200000, true), 0xFF);
+  EXPECT_EQ(rom_memory[0], 0xFF);
+  EXPECT_EQ(t_memory[0x100000], 0xFF);
+  rom_memory[5] = 1;
+  t_memory[MMU_TERMINAL_SIZE - 1] = 2;
+  mmu_Reset();
+  mmu_Init(6, 16);
+  for (int64_t a : addresses) EXPECT_EQ(mmu_GetByte(a, true), 0xFF) << a;
+  EXPECT_EQ(rom_memory[5], 0xFF);
+  EXPECT_EQ(t_memory[MMU_TERMINAL_SIZE - 1], 0xFF);
+}
+
 struct BoundCase {
   int64_t address;
   int size;

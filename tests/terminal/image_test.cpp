@@ -34,6 +34,32 @@ TEST_F(Image, FirstPixelsAtEveryDepth) {
   }
 }
 
+// Wide pictures go through byte shuffles in blocks and the rest pixel by
+// pixel: every pixel, at the block edges and in the remainder too, must be
+// the one its bytes say.
+TEST_F(Image, EveryPixelOfTrueColourPictures) {
+  const int64_t sizes[][2] = {{64, 32}, {61, 3}};  // 183 pixels: a remainder after the blocks
+  for (int64_t depth : {24, 32}) {
+    for (const auto& size : sizes) {
+      t_ResetTerminal();
+      t_InitWindow(0, depth, false, size[0], size[1], 0, 0, t_Font{}, true);
+      t_WindowVisible(0, true);
+      const int64_t pixels = t_Windows[0].Width * t_Windows[0].Height, bytes = depth / 8;
+      uint8_t* video = t_memory + t_Windows[0].MemoryStart;
+      for (int64_t i = 0; i < pixels * bytes; ++i) video[i] = static_cast<uint8_t>(i * 37 + 11);
+      auto image = t_WindowImage(0);
+      ASSERT_TRUE(image);
+      ASSERT_EQ(image->Pixels.size(), size_t(pixels));
+      for (int64_t i = 0; i < pixels; ++i) {
+        const uint8_t* p = video + i * bytes + (bytes - 3);  // red, green, blue
+        const uint32_t expected = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        ASSERT_EQ(image->Pixels[size_t(i)], expected)
+            << depth << " bit, " << t_Windows[0].Width << " x " << t_Windows[0].Height << ", pixel " << i;
+      }
+    }
+  }
+}
+
 TEST_F(Image, HiddenOrMissingWindowsMakeNoPicture) {
   EXPECT_FALSE(t_WindowImage(0));  // terminal not ready: silent
   t_InitWindow(0, 8, false, 64, 32, 0, 0, t_Font{}, true);
