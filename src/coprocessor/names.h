@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+// Written once at start-up (and by the tests' reset), then only read.
 // Entry i is the name of command i. Before naming every entry is "Illegal".
 extern std::array<std::string, 256> cpu68_CoprocessorNames;
 

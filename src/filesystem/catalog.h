@@ -25,6 +25,8 @@ struct f_CatItem {
   bool Alias = false;
 };
 
+// The loaded catalog, owned like the file table (file_table.h): written by
+// the thread running the catalog services or a dialog, one at a time.
 extern std::vector<f_CatItem> f_CatList;
 extern int64_t f_CatStatus;  // 0 nothing loaded, 1 loaded, -1 not listable, -2 not a folder
 extern int64_t f_CatCount;

@@ -24,8 +24,12 @@ namespace {
 
 constexpr int64_t kDoubleClick = 250;  // milliseconds
 
-int64_t last_click_index = -1;
-int64_t last_click_time = -1;
+// The entry last clicked and when (ms), for telling a double click; -1 for none.
+struct LastClick {
+  int64_t index = -1;
+  int64_t time = -1;
+};
+LastClick last_click;
 
 int64_t last() { return int64_t(f_CatList.size()) - 1; }
 bool is_folder(const f_CatItem& item) { return item.KindNum == 2 || item.KindNum == 3; }
@@ -139,9 +143,9 @@ int64_t click(int64_t column, int64_t line) {
   if (r < 3 || r > d.Rows + 2 || c < 1 || c > d.Width - 2 || entry < 0 || entry > last()) return 0;
   int64_t now = f_DialogNow();
   // A second click on the same entry up to and including 250 ms later is a double click.
-  bool twice = entry == last_click_index && last_click_time >= 0 && now - last_click_time <= kDoubleClick;
+  bool twice = entry == last_click.index && last_click.time >= 0 && now - last_click.time <= kDoubleClick;
   if (twice) {
-    last_click_index = last_click_time = -1;
+    last_click = {};
     f_CatSelected = entry;
     if (is_folder(f_CatList[size_t(entry)]) && !f_CatChooseFolders) {
       enter_selected();
@@ -149,8 +153,7 @@ int64_t click(int64_t column, int64_t line) {
     }
     return 13;
   }
-  last_click_index = entry;
-  last_click_time = now;
+  last_click = {entry, now};
   f_CatSelected = entry;
   draw_list();
   return 0;
@@ -284,7 +287,7 @@ int64_t f_DialogKey(int64_t key) {
 std::string f_OpenDialog(uint8_t window, const std::string& folder, const std::string& title,
                          const std::string& kinds, int64_t top, int64_t rows, int64_t width, int64_t flags) {
   if (!f_DialogFits("f_OpenDialog", window)) return {};
-  last_click_index = last_click_time = -1;
+  last_click = {};
   empty_catalog();
   f_CatPath = filekind(f_HostPath(folder)) == 2 || folder == volumesfolder ? with_slash(folder)
                                                                              : userfolder(UserFolder::Desktop) + "/";
@@ -310,6 +313,6 @@ std::string f_OpenDialog(uint8_t window, const std::string& folder, const std::s
 
 void f_ResetDialogList() {
   f_Dialog = {};
-  last_click_index = last_click_time = -1;
+  last_click = {};
   f_CatChooseFolders = false;
 }

@@ -14,6 +14,8 @@ inline constexpr int64_t f_DialogDrawOnly = 256;     // draw, return "" at once
 // Save and name dialog flag.
 inline constexpr int64_t f_FieldDrawOnly = 1;
 
+// The running dialog's state below is the program thread's: a dialog draws
+// and waits there, and f_ResetDialogList clears it.
 // Where and how big the running dialog is drawn, in window cells.
 struct f_DialogShape {
   uint8_t Window = 0;

@@ -20,6 +20,10 @@ struct cpu_File {
   f_TextEncoding Encoding = f_TextEncoding::Utf8;  // how the file was read, and so how it is written back
 };
 
+// The file system's state (this table, the prefix, the library path, the
+// error number) belongs to the thread that runs the file services: the
+// program thread, or a core's thread while its guest code calls them. One
+// caller at a time; only the error number is atomic, for readers elsewhere.
 inline constexpr int cpu_FileCount = 16;
 extern std::array<cpu_File, cpu_FileCount> cpu_FileTable;
 

@@ -32,8 +32,12 @@ int cpu_MonitorCore = 0;
 namespace {
 
 std::atomic<bool> stop_requested{false};
-cpu_MonitorSinkRoutine output_sink;
-bool output_capped = false;
+// Where long output goes, and whether the capped output of this line has run out.
+struct Output {
+  cpu_MonitorSinkRoutine sink;
+  bool capped = false;
+};
+Output output;
 
 void illegal_character(uint8_t c) {
   cpu_MonitorPutByte(13);
@@ -120,15 +124,15 @@ void cpu_MonitorResetNumber() {
 }
 
 void cpu_MonitorPut(const std::vector<uint8_t>& bytes) {
-  if (output_capped) return;
+  if (output.capped) return;
   cpu_MonitorOutput.insert(cpu_MonitorOutput.end(), bytes.begin(), bytes.end());
   if (cpu_MonitorOutput.size() < cpu_MonitorFlushSize) return;
-  if (output_sink) {
-    output_sink(cpu_MonitorOutput);
+  if (output.sink) {
+    output.sink(cpu_MonitorOutput);
     cpu_MonitorOutput.clear();
   } else if (cpu_MonitorOutput.size() >= cpu_MonitorOutputLimit) {
     // Nobody prints while we work: keep the first part and say where it stopped.
-    output_capped = true;
+    output.capped = true;
     cpu_MonitorOutput.resize(cpu_MonitorOutputLimit);
     std::string m = cpu_MonitorCutMessage(cpu_MonitorOutputLimit);
     cpu_MonitorOutput.insert(cpu_MonitorOutput.end(), m.begin(), m.end());
@@ -159,7 +163,7 @@ std::string cpu_MonitorCutMessage(size_t limit) {
 
 void cpu_MonitorClearOutput() {
   cpu_MonitorOutput.clear();
-  output_capped = false;
+  output.capped = false;
 }
 
 void cpu_MonitorAdvanceAssembled(bool echo) {
@@ -177,13 +181,13 @@ void cpu_MonitorAdvanceAssembled(bool echo) {
                                             static_cast<uint64_t>(mmu_topVM));
 }
 
-void cpu_MonitorSetSink(cpu_MonitorSinkRoutine sink) { output_sink = std::move(sink); }
+void cpu_MonitorSetSink(cpu_MonitorSinkRoutine sink) { output.sink = std::move(sink); }
 
 void cpu_MonitorGuestLine(int core, const Text& line) {
-  cpu_MonitorSinkRoutine sink = std::move(output_sink);
-  output_sink = nullptr;
+  cpu_MonitorSinkRoutine sink = std::move(output.sink);
+  output.sink = nullptr;
   cpu_Monitor(core, line);
-  output_sink = std::move(sink);
+  output.sink = std::move(sink);
 }
 
 void cpu_MonitorRequestStop() { stop_requested.store(true, std::memory_order_relaxed); }
@@ -264,7 +268,6 @@ void cpu_MonitorReset() {
   cpu68_AssemblerStateReset();
   cpu_MonitorLineLength = 0;
   cpu_MonitorChar = 0;
-  output_sink = nullptr;
-  output_capped = false;
+  output = {};
   cpu_MonitorSetDialogs({});
 }

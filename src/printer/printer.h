@@ -60,6 +60,9 @@ Text p_ConsoleBuffer();
 // The printer window's and console window's whole text for the pasteboard.
 std::string p_ViewText(int window);
 
+// Set by the threads that print (the program thread or a core's) and read by
+// "p_PrinterAutoUpdate", hence atomic; the buffers and the printer file stay
+// in printer.cpp behind their locks.
 extern std::atomic<bool> p_PrinterDirty;
 extern std::atomic<int64_t> p_PrinterUpdateTime;  // milliseconds of host absolute time
 extern std::atomic<bool> p_PrinterThreadRunning;

@@ -31,6 +31,9 @@ namespace {
 
 constexpr uint8_t kMonitorWindow = 0;
 
+// The session's state, the program thread's: the front end installs the
+// transcript before the session; its key reader may end the input from its own
+// thread, hence the atomic.
 startup_TranscriptRoutine transcript;
 std::atomic<bool> end_of_input{false};
 

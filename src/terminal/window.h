@@ -109,6 +109,9 @@ struct t_Window {
 
 extern const t_RGBColor t_Palette[16];
 
+// The window table and its flags belong to the program thread, which sets up
+// windows and writes their text; the drawing threads (the main thread and
+// "t_WindowAutoUpdate") read them to draw, without locks.
 extern t_Window t_Windows[8];
 
 extern std::atomic<bool> t_MemoryInitialized;

@@ -5,6 +5,8 @@
 
 namespace {
 
+// Any thread logs; the sink, the log file and the captured text are touched
+// only under this lock.
 std::mutex log_lock;
 LogSink sink = LogSink::StandardOutput;
 LogSink sink_before_capture = LogSink::StandardOutput;
