@@ -22,7 +22,8 @@ void op_mmuset() {
   cpu68_EA page = decode_next<SIZE_L, ACCESS_ADDRESS>(sup);
   if (int64_t e = first_error(entry, page)) return raise(e);
   if (!valid_page(page.Location)) return raise(CPU68_MMU_EXCEPTION);
-  mmu_PageTable[page.Location] = static_cast<uint32_t>(entry.Value);
+  // Through the memory layer, so that the open translations of every core see it.
+  mmu_SetPageEntry(static_cast<uint64_t>(page.Location), static_cast<uint32_t>(entry.Value));
 }
 
 void op_mmuget() {
@@ -32,7 +33,7 @@ void op_mmuget() {
   cpu68_EA dst = decode_next<SIZE_L, ACCESS_DESTINATION>(sup);
   if (int64_t e = first_error(page, dst)) return raise(e);
   if (!valid_page(page.Location)) return raise(CPU68_MMU_EXCEPTION);
-  raise(write_nz<SIZE_L>(mmu_PageTable[page.Location], dst.Location, sup));
+  raise(write_nz<SIZE_L>(mmu_PageEntry(static_cast<uint64_t>(page.Location)), dst.Location, sup));
 }
 
 void op_mmubits() {
