@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Text line{std::vector<uint8_t>(data, data + size)};
   Text message = cpu68_Assemble(line);
   if (message.Elements.empty()) {
-    cpu68_DisasmAdr = static_cast<uint64_t>(cpu_Monitor_SetAdr);
+    cpu68_Disasm.Adr = static_cast<uint64_t>(cpu_Monitor_SetAdr);
     cpu68_DisasmInstruction();
   }
   return 0;
