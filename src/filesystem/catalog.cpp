@@ -20,16 +20,6 @@
 #include "utilities/paths.h"
 #include "utilities/sort.h"
 
-std::vector<f_CatItem> f_CatList;
-int64_t f_CatStatus = 0;
-int64_t f_CatCount = 0;
-std::string f_CatPath;
-std::string f_CatFilter;
-int64_t f_CatTop = 0;
-int64_t f_CatSelected = -1;
-int64_t f_CatWidth = 80;
-bool f_CatAscii = false;
-
 namespace {
 
 struct KindRow {

@@ -67,13 +67,13 @@ void show_field(uint8_t window) {
 }
 
 void list_area() {
-  const f_DialogShape& d = f_Dialog;
+  const f_DialogShape& d = f_Dialog.Shape;
   t_Area(d.Window, d.Left + 1, d.Top + 3, d.Left + d.Width - 2, d.Top + d.Rows + 2);
 }
 
 // One key of the save dialog: 13 or 27 end it, anything else goes on.
 int64_t save_key(f_DialogKeyPress press) {
-  uint8_t window = f_Dialog.Window;
+  uint8_t window = f_Dialog.Shape.Window;
   int64_t key = press.Key;
   if (key == 27) {
     t_InputEdit(window, 27);
@@ -115,7 +115,7 @@ int64_t save_key(f_DialogKeyPress press) {
 std::string f_NameDialog(uint8_t window, const std::string& prompt, const std::string& text, int64_t top,
                          int64_t width, int64_t flags) {
   if (!f_DialogFits("f_NameDialog", window)) return {};
-  f_Dialog = draw_field(window, prompt, text, top, width);
+  f_Dialog.Shape = draw_field(window, prompt, text, top, width);
   if (flags & f_FieldDrawOnly) return {};
   for (;;) {
     t_InputEdit(window, 31);
@@ -142,16 +142,16 @@ std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::s
   rows = std::clamp<int64_t>(rows, 4, w.TextHeight - top - 2);
   draw_field(window, prompt, name, top + rows, width);
   f_OpenDialog(window, folder, title, "", top, rows - 3, width, f_DialogDrawOnly);
-  f_Dialog.Bottom = std::min(top + rows + 2, w.TextHeight);
+  f_Dialog.Shape.Bottom = std::min(top + rows + 2, w.TextHeight);
   if (flags & f_FieldDrawOnly) return {};
 
-  f_DialogChosen = false;
+  f_Dialog.Chosen = false;
   for (;;) {
     show_field(window);
     f_DialogKeyPress press = f_DialogWaitKey(true, true);
-    if (f_DialogChosen) {
+    if (f_Dialog.Chosen) {
       // A double-clicked file gives its name; saving over it stays the user's Return.
-      f_DialogChosen = false;
+      f_Dialog.Chosen = false;
       press = {7, true};
     }
     int64_t result = save_key(press);

@@ -17,19 +17,9 @@
 #include "utilities/paths.h"
 #include "utilities/utf8.h"
 
-f_DialogShape f_Dialog;
-bool f_CatChooseFolders = false;
-
 namespace {
 
 constexpr int64_t kDoubleClick = 250;  // milliseconds
-
-// The entry last clicked and when (ms), for telling a double click; -1 for none.
-struct LastClick {
-  int64_t index = -1;
-  int64_t time = -1;
-};
-LastClick last_click;
 
 int64_t last() { return int64_t(f_CatList.size()) - 1; }
 bool is_folder(const f_CatItem& item) { return item.KindNum == 2 || item.KindNum == 3; }
@@ -44,7 +34,7 @@ void empty_catalog() {
 }
 
 void draw_list() {
-  const f_DialogShape& d = f_Dialog;
+  const f_DialogShape& d = f_Dialog.Shape;
   t_Window& w = t_Windows[d.Window];
   t_Area(d.Window, d.Left + 1, d.Top + 3, d.Left + d.Width - 2, d.Top + d.Rows + 2);
   t_Normal(d.Window);
@@ -62,7 +52,7 @@ void draw_list() {
 }
 
 void draw_inside() {
-  const f_DialogShape& d = f_Dialog;
+  const f_DialogShape& d = f_Dialog.Shape;
   t_Window& w = t_Windows[d.Window];
   int64_t inside = d.Width - 2;
   t_Area(d.Window, d.Left + 1, d.Top + 1, d.Left + d.Width - 2, d.Bottom - 1);
@@ -110,7 +100,7 @@ bool has_selection() { return f_CatSelected >= 0 && f_CatSelected <= last(); }
 // Select index and show it as the first row, unless fewer than a screenful would follow.
 void select_as_top(int64_t index) {
   f_CatSelected = index;
-  f_CatTop = std::min(index, std::max<int64_t>(int64_t(f_CatList.size()) - f_Dialog.Rows, 0));
+  f_CatTop = std::min(index, std::max<int64_t>(int64_t(f_CatList.size()) - f_Dialog.Shape.Rows, 0));
   draw_list();
 }
 
@@ -132,7 +122,7 @@ void type_ahead(int64_t key) {
 
 // A click in text cells of the dialog's window.
 int64_t click(int64_t column, int64_t line) {
-  const f_DialogShape& d = f_Dialog;
+  const f_DialogShape& d = f_Dialog.Shape;
   int64_t r = line - d.Top, c = column - d.Left;
   if (r == 1) {
     if (f_CatPath == "/") reload_at(std::string(volumesfolder));
@@ -143,9 +133,9 @@ int64_t click(int64_t column, int64_t line) {
   if (r < 3 || r > d.Rows + 2 || c < 1 || c > d.Width - 2 || entry < 0 || entry > last()) return 0;
   int64_t now = f_DialogNow();
   // A second click on the same entry up to and including 250 ms later is a double click.
-  bool twice = entry == last_click.index && last_click.time >= 0 && now - last_click.time <= kDoubleClick;
+  bool twice = entry == f_Dialog.LastClick.Index && f_Dialog.LastClick.Time >= 0 && now - f_Dialog.LastClick.Time <= kDoubleClick;
   if (twice) {
-    last_click = {};
+    f_Dialog.LastClick = {};
     f_CatSelected = entry;
     if (is_folder(f_CatList[size_t(entry)]) && !f_CatChooseFolders) {
       enter_selected();
@@ -153,7 +143,7 @@ int64_t click(int64_t column, int64_t line) {
     }
     return 13;
   }
-  last_click = {entry, now};
+  f_Dialog.LastClick = {entry, now};
   f_CatSelected = entry;
   draw_list();
   return 0;
@@ -183,7 +173,7 @@ void file_event(const t_Event& event) {
 
 void draw_frame(uint8_t window, const std::string& title, int64_t top, int64_t rows, int64_t width) {
   const t_Window& w = t_Windows[window];
-  f_DialogShape& d = f_Dialog;
+  f_DialogShape& d = f_Dialog.Shape;
   d.Window = window;
   // A dialog never leaves its window: it is as wide as the window at most,
   // and at least one list row is drawn below its four lines of frame.
@@ -200,10 +190,10 @@ void draw_frame(uint8_t window, const std::string& title, int64_t top, int64_t r
 }  // namespace
 
 void f_DialogServeEvents() {
-  for (auto [column, line] = t_GetMouseText(f_Dialog.Window); column >= 0;
-       std::tie(column, line) = t_GetMouseText(f_Dialog.Window)) {
+  for (auto [column, line] = t_GetMouseText(f_Dialog.Shape.Window); column >= 0;
+       std::tie(column, line) = t_GetMouseText(f_Dialog.Shape.Window)) {
     if (click(column, line) == 13) {
-      f_DialogChosen = true;
+      f_Dialog.Chosen = true;
       return;
     }
   }
@@ -211,7 +201,7 @@ void f_DialogServeEvents() {
 }
 
 int64_t f_DialogKey(int64_t key) {
-  const int64_t rows = f_Dialog.Rows;
+  const int64_t rows = f_Dialog.Shape.Rows;
   switch (key) {
     case 1: reload_at(parentfolder(host().ApplicationPath())); return 0;
     case 2:
@@ -287,7 +277,7 @@ int64_t f_DialogKey(int64_t key) {
 std::string f_OpenDialog(uint8_t window, const std::string& folder, const std::string& title,
                          const std::string& kinds, int64_t top, int64_t rows, int64_t width, int64_t flags) {
   if (!f_DialogFits("f_OpenDialog", window)) return {};
-  last_click = {};
+  f_Dialog.LastClick = {};
   empty_catalog();
   f_CatPath = filekind(f_HostPath(folder)) == 2 || folder == volumesfolder ? with_slash(folder)
                                                                              : userfolder(UserFolder::Desktop) + "/";
@@ -297,10 +287,10 @@ std::string f_OpenDialog(uint8_t window, const std::string& folder, const std::s
   draw_frame(window, title, top, rows, width);
   if (flags & f_DialogDrawOnly) return {};
 
-  f_DialogChosen = false;
+  f_Dialog.Chosen = false;
   for (;;) {
     int64_t key = f_DialogWaitKey(false, true).Key;
-    if (f_DialogChosen) break;
+    if (f_Dialog.Chosen) break;
     int64_t result = f_DialogKey(key);
     if (result == 13) break;
     if (result == 27) break;
@@ -313,6 +303,5 @@ std::string f_OpenDialog(uint8_t window, const std::string& folder, const std::s
 
 void f_ResetDialogList() {
   f_Dialog = {};
-  last_click = {};
   f_CatChooseFolders = false;
 }

@@ -14,8 +14,6 @@
 #include "terminal/window.h"
 #include "utilities/log.h"
 
-bool f_DialogChosen = false;
-
 namespace {
 
 std::function<int64_t()> clock_routine;
@@ -29,13 +27,13 @@ void f_SetDialogClock(std::function<int64_t()> clock) { clock_routine = std::mov
 void f_SetDialogInputEnded(std::function<bool()> ended) { input_ended = std::move(ended); }
 
 f_DialogKeyPress f_DialogWaitKey(bool showCursor, bool serveEvents) {
-  uint8_t window = f_Dialog.Window;
+  uint8_t window = f_Dialog.Shape.Window;
   if (showCursor) t_CursorOn(window);
   f_DialogKeyPress press;
   for (;;) {
     if (serveEvents) {
       f_DialogServeEvents();
-      if (f_DialogChosen) break;
+      if (f_Dialog.Chosen) break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     int64_t key = t_GetKey();
@@ -66,7 +64,7 @@ bool f_DialogFits(std::string_view routine, uint8_t window) {
 }
 
 void f_DialogClear() {
-  const f_DialogShape& d = f_Dialog;
+  const f_DialogShape& d = f_Dialog.Shape;
   t_FullArea(d.Window);
   t_ClearRect(d.Window, d.Left, d.Top, d.Left + d.Width - 1, d.Bottom);
   t_FullArea(d.Window);
@@ -82,7 +80,6 @@ std::string f_Nfkc(const std::string& text) {
 
 void f_ResetDialogs() {
   f_ResetDialogList();
-  f_DialogChosen = false;
   clock_routine = nullptr;
   input_ended = nullptr;
 }

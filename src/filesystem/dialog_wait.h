@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-// Set when a double click chose an entry while the dialog waited.
-extern bool f_DialogChosen;
+#include "filesystem/filesystem_state.h"
 
 struct f_DialogKeyPress {
   int64_t Key = 0;

@@ -1,29 +1,21 @@
 // The text-mode file dialogs: an open dialog (a framed catalog list of one
 // folder), a save dialog (that list with a name field) and a name dialog (the
 // field alone), drawn into a text window and driven by the key, mouse and
-// file-event queues. One dialog runs at a time; its state is the catalog's.
+// file-event queues. One dialog runs at a time; its state is the catalog's and
+// f_Dialog (filesystem_state.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "filesystem/filesystem_state.h"
+
 // Open dialog flags.
 inline constexpr int64_t f_DialogChooseFolders = 1;  // Return on a folder chooses it
 inline constexpr int64_t f_DialogDrawOnly = 256;     // draw, return "" at once
 // Save and name dialog flag.
 inline constexpr int64_t f_FieldDrawOnly = 1;
-
-// The running dialog's state below is the program thread's: a dialog draws
-// and waits there, and f_ResetDialogList clears it.
-// Where and how big the running dialog is drawn, in window cells.
-struct f_DialogShape {
-  uint8_t Window = 0;
-  int64_t Width = 0, Left = 0, Top = 0, Bottom = 0, Rows = 0;
-};
-extern f_DialogShape f_Dialog;
-// Return on a folder or link of the open dialog chooses it instead of entering it.
-extern bool f_CatChooseFolders;
 
 // The chosen path (a folder's ends in "/"), or "" when cancelled. An empty
 // folder or one that is not a folder means the user's Desktop.

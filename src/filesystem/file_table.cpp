@@ -2,11 +2,6 @@
 
 #include "filesystem/library.h"
 
-std::array<cpu_File, cpu_FileCount> cpu_FileTable;
-std::string FSPrefix;
-std::string cpu_LibraryPath;
-std::atomic<int64_t> FSErrorCode{0};
-
 void f_ResetFileTable() {
   for (cpu_File& f : cpu_FileTable) f = cpu_File{};
 }

@@ -1,38 +1,15 @@
-// The guest file system's process-wide state: the prefix, the last error and
-// the 16 open files.
+// The guest file system's open files, its prefix and its last error; the
+// values themselves are in filesystem_state.h.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <string>
 
 #include "filesystem/catalog.h"
 #include "filesystem/file_text.h"
+#include "filesystem/filesystem_state.h"
 #include "utilities/text.h"
 
-struct cpu_File {
-  Text Buffer;
-  int64_t Position = -1;
-  bool FileIsOpen = false;
-  bool BufferModified = false;
-  f_CatItem Info;
-  f_TextEncoding Encoding = f_TextEncoding::Utf8;  // how the file was read, and so how it is written back
-};
-
-// The file system's state (this table, the prefix, the library path, the
-// error number) belongs to the thread that runs the file services: the
-// program thread, or a core's thread while its guest code calls them. One
-// caller at a time; only the error number is atomic, for readers elsewhere.
-inline constexpr int cpu_FileCount = 16;
-extern std::array<cpu_File, cpu_FileCount> cpu_FileTable;
-
-// The folder guest file names are relative to, ending in "/".
-extern std::string FSPrefix;
-// The prefix chosen at start, kept for the dialogs' key that returns to it.
-extern std::string cpu_LibraryPath;
-// The error number of the last file service; 0 for success.
-extern std::atomic<int64_t> FSErrorCode;
 inline void f_SetError(int64_t code) { FSErrorCode.store(code, std::memory_order_relaxed); }
 
 // What the byte and string services report: done, and the end of the file reached.

@@ -60,7 +60,7 @@ class DialogTest : public FileSystemTest {
     t_QueueEvent(t_Queue::Mouse, e);
   }
   // A click on the list row of entry (the list scrolled to the top).
-  void click_entry(int64_t entry) { click(f_Dialog.Left + 3, f_Dialog.Top + 3 + entry); }
+  void click_entry(int64_t entry) { click(f_Dialog.Shape.Left + 3, f_Dialog.Shape.Top + 3 + entry); }
   void file_event(const std::string& path) {
     t_Event e;
     e.Kind = 4;

@@ -66,7 +66,7 @@ TEST_F(DialogTest, LeftInTheRootStaysAndAClickOnTheFolderLineShowsTheVolumes) {
   open_dialog(0, "/");
   EXPECT_EQ(f_CatPath, "/");
   f_OpenDialog(0, "/", "", "", 2, 10, 80, f_DialogDrawOnly);
-  click(f_Dialog.Left + 5, f_Dialog.Top + 1);
+  click(f_Dialog.Shape.Left + 5, f_Dialog.Shape.Top + 1);
   key(27);
   open_dialog(0, "/");
   EXPECT_EQ(f_CatPath, "/Volumes/");
@@ -96,9 +96,9 @@ TEST_F(DialogTest, ClicksSelectAndADoubleClickWithin250MsChooses) {
 TEST_F(DialogTest, ADoubleClickOnAFolderEntersItAndClicksOutsideTheListAreIgnored) {
   times = {1000, 1100};
   f_OpenDialog(0, dir, "", "", 2, 10, 80, f_DialogDrawOnly);
-  click(f_Dialog.Left, f_Dialog.Top + 3);                     // the frame
-  click(f_Dialog.Left + 3, f_Dialog.Top + 2);                 // the title bar
-  click(f_Dialog.Left + 3, f_Dialog.Top + 3 + 7);             // below the last entry
+  click(f_Dialog.Shape.Left, f_Dialog.Shape.Top + 3);                     // the frame
+  click(f_Dialog.Shape.Left + 3, f_Dialog.Shape.Top + 2);                 // the title bar
+  click(f_Dialog.Shape.Left + 3, f_Dialog.Shape.Top + 3 + 7);             // below the last entry
   click_entry(2);
   click_entry(2);
   key(13);
@@ -145,17 +145,17 @@ TEST_F(DialogTest, WidthsAndPlacesStayInsideTheWindow) {
     }
     f_OpenDialog(1, dir, "Ein langer Titel", "", c.top, c.rows, c.requested, f_DialogDrawOnly);
     std::string at = std::to_string(c.windowWidth) + "/" + std::to_string(c.requested);
-    EXPECT_EQ(f_Dialog.Width, c.width) << at;
-    EXPECT_EQ(f_Dialog.Left, c.left) << at;
-    EXPECT_EQ(f_Dialog.Top, c.dialogTop) << at;
-    EXPECT_EQ(f_Dialog.Bottom, c.bottom) << at;
-    EXPECT_LE(f_Dialog.Left + f_Dialog.Width - 1, c.windowWidth) << at;
-    EXPECT_GE(f_Dialog.Rows, 1) << at;
+    EXPECT_EQ(f_Dialog.Shape.Width, c.width) << at;
+    EXPECT_EQ(f_Dialog.Shape.Left, c.left) << at;
+    EXPECT_EQ(f_Dialog.Shape.Top, c.dialogTop) << at;
+    EXPECT_EQ(f_Dialog.Shape.Bottom, c.bottom) << at;
+    EXPECT_LE(f_Dialog.Shape.Left + f_Dialog.Shape.Width - 1, c.windowWidth) << at;
+    EXPECT_GE(f_Dialog.Shape.Rows, 1) << at;
     // Nothing above or below the frame, and nothing beside it, was drawn over.
     for (int64_t line = 1; line <= 25; ++line) {
-      bool inside = line >= f_Dialog.Top && line <= f_Dialog.Bottom;
+      bool inside = line >= f_Dialog.Shape.Top && line <= f_Dialog.Shape.Bottom;
       for (int64_t column = 1; column <= c.windowWidth; ++column) {
-        bool covered = inside && column >= f_Dialog.Left && column < f_Dialog.Left + f_Dialog.Width;
+        bool covered = inside && column >= f_Dialog.Shape.Left && column < f_Dialog.Shape.Left + f_Dialog.Shape.Width;
         if (covered || (line == 25 && column == c.windowWidth)) continue;
         ASSERT_EQ(t_ScrnAsc(1, column, line), 'x') << at << " at " << column << "," << line;
       }
@@ -218,8 +218,8 @@ TEST_F(DialogTest, ADoubleClickInTheSaveDialogTakesTheNameForTheField) {
 
 TEST_F(DialogTest, TheSaveDialogsFieldSitsBelowTheList) {
   f_SaveDialog(0, dir, "Sichern", "Dateiname:", "vorgabe", 2, 12, 80, f_FieldDrawOnly);
-  EXPECT_EQ(f_Dialog.Rows, 9);
-  EXPECT_EQ(f_Dialog.Bottom, 16);
+  EXPECT_EQ(f_Dialog.Shape.Rows, 9);
+  EXPECT_EQ(f_Dialog.Shape.Bottom, 16);
   EXPECT_NE(line_text(15).find("Dateiname:"), std::string::npos) << line_text(15);
   EXPECT_NE(line_text(15).find("vorgabe"), std::string::npos) << line_text(15);
 }
@@ -241,8 +241,8 @@ TEST_F(DialogTest, NameDialogTakesTheComposedDefaultAndCancels) {
     EXPECT_EQ(f_NameDialog(0, "Name:", c.initial, 5, 60, 0), c.result) << c.what;
   }
   f_NameDialog(0, "Name:", "", 5, 50, f_FieldDrawOnly);
-  EXPECT_EQ(f_Dialog.Width, 60);
-  EXPECT_EQ(f_Dialog.Bottom, 7);
+  EXPECT_EQ(f_Dialog.Shape.Width, 60);
+  EXPECT_EQ(f_Dialog.Shape.Bottom, 7);
 }
 
 TEST_F(DialogTest, ADialogWaitingWhenTheInputHasEndedIsCancelled) {
@@ -311,8 +311,8 @@ TEST_F(DialogTest, TheDialogCommandsReadTheirParameterBlock) {
   keys("\r");
   EXPECT_TRUE(run(0x86));
   EXPECT_EQ(guest(), "beta.obj");
-  EXPECT_EQ(f_Dialog.Top, 4);
-  EXPECT_EQ(f_Dialog.Rows, 6);
+  EXPECT_EQ(f_Dialog.Shape.Top, 4);
+  EXPECT_EQ(f_Dialog.Shape.Rows, 6);
 
   // FSSaveDialog: p0 title, p8 prompt, p16 default name, b24 top, b25 rows.
   pointer(8, str("Name:", kName2));
@@ -322,14 +322,14 @@ TEST_F(DialogTest, TheDialogCommandsReadTheirParameterBlock) {
   keys("\r");
   EXPECT_TRUE(run(0x87));
   EXPECT_EQ(guest(), "neu");
-  EXPECT_EQ(f_Dialog.Top, 3);
-  EXPECT_EQ(f_Dialog.Rows, 5);
+  EXPECT_EQ(f_Dialog.Shape.Top, 3);
+  EXPECT_EQ(f_Dialog.Shape.Rows, 5);
 
   // FSFileDialog: p0 prompt, p8 default text, b16 top; Escape is false.
   mmu_SetByte(16, 7, true);
   keys("\x1b");
   EXPECT_FALSE(run(0x88));
   EXPECT_EQ(guest(), "");
-  EXPECT_EQ(f_Dialog.Top, 7);
+  EXPECT_EQ(f_Dialog.Shape.Top, 7);
   cop_ResetCoprocessor();
 }
