@@ -52,13 +52,13 @@ template <int Size, bool Sup, class Op>
   constexpr int bytes = kBytes<Size>;
   const int64_t address = reg(static_cast<int>(d_ea & 15));
   uint8_t* p;
-  if (!buffered(read_buffer[Sup], address, p)) [[unlikely]]
+  if (!buffered(cpu68_ReadBuffer[Sup], address, p)) [[unlikely]]
     return binary_general<Size, Op>();
   const uint64_t d = mmu_detail::load_be(p, bytes);
   bool v = false, c = false;
   uint64_t result = Op::template apply<Size>(d, s, sr, v, c);
   if constexpr (Op::kWrites) {
-    if (!buffered(write_buffer[Sup], address, p)) [[unlikely]]
+    if (!buffered(cpu68_WriteBuffer[Sup], address, p)) [[unlikely]]
       return binary_general<Size, Op>();
     mmu_detail::store_be(p, result, bytes);
   } else {
@@ -87,7 +87,7 @@ CPU68_INLINE void binary_fast(int64_t sr) {
     s = static_cast<uint64_t>(int64_t{static_cast<int32_t>(s_ea << 28) >> 28}) & mask;
   } else if (s_ea - 0x20u < 15u) {
     uint8_t* p;
-    if (!buffered(read_buffer[Sup], reg(static_cast<int>(s_ea & 15)), p)) [[unlikely]]
+    if (!buffered(cpu68_ReadBuffer[Sup], reg(static_cast<int>(s_ea & 15)), p)) [[unlikely]]
       return binary_general<Size, Op>();
     s = mmu_detail::load_be(p, bytes);
   } else {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "cpu/cpu_state.h"
 #include "cpu/opcode_map.h"
 #include "cpu/registers.h"
 #include "memory/mmu.h"
@@ -43,24 +44,12 @@ inline int64_t sign_extend(uint64_t v) {
   return static_cast<int64_t>(v << shift) >> shift;
 }
 
-// One-entry translation buffers for core 0's data accesses, one per
-// direction and privilege: the addresses [first, first + last] of one page
-// whose accesses of up to 8 bytes the page table sends to host + offset, as
-// of one generation of the page table. Reads are buffered only where bytes
-// and longer reads agree (readable stored memory), so that every size may
-// use the same buffer. A different generation or an address outside goes
-// to the access routines, so every answer is the page table's own.
-struct DataBuffer {
-  uint64_t first = 0;
-  uint64_t last = 0;
-  const uint8_t* host = nullptr;
-  uint64_t generation = ~uint64_t{0};  // none yet
-};
-extern DataBuffer read_buffer[2];   // [supervisor]
-extern DataBuffer write_buffer[2];  // [supervisor]
+// Core 0's one-entry data translation buffers (cpu68::DataBuffer,
+// cpu68_ReadBuffer, cpu68_WriteBuffer) are in cpu/cpu_state.h.
 
 inline void drop_data_buffers() {
-  for (DataBuffer* b : {&read_buffer[0], &read_buffer[1], &write_buffer[0], &write_buffer[1]}) *b = DataBuffer{};
+  for (DataBuffer* b : {&cpu68_ReadBuffer[0], &cpu68_ReadBuffer[1], &cpu68_WriteBuffer[0], &cpu68_WriteBuffer[1]})
+    *b = DataBuffer{};
 }
 
 // The host address of address through b: true and where, or false.
@@ -91,7 +80,7 @@ template <bool Write>
 // answer and the same host address, the page table asked only on a miss.
 template <bool Write, int Bytes>
 CPU68_INLINE bool data_route(int64_t address, bool sup, uint8_t*& where) {
-  DataBuffer& b = Write ? write_buffer[sup] : read_buffer[sup];
+  DataBuffer& b = Write ? cpu68_WriteBuffer[sup] : cpu68_ReadBuffer[sup];
   if (buffered(b, address, where)) [[likely]]
     return true;
   if (uint8_t* p = refill<Write>(b, address, sup)) {
@@ -154,17 +143,16 @@ int64_t write_memory(int size, int64_t address, uint64_t value, bool sup);
 // no handler that reads further bytes.
 constexpr int64_t kWindow = 16;
 constexpr int64_t kNoWindow = INT64_MIN;  // no PC is near it
-extern int64_t window_start;              // address of the instruction, or kNoWindow
-extern const uint8_t* window_bytes;
+// Where it is: cpu68_WindowStart and cpu68_WindowBytes (cpu/cpu_state.h).
 
-inline void close_window() { window_start = kNoWindow; }
+inline void close_window() { cpu68_WindowStart = kNoWindow; }
 
 // Whether the window holds Bytes bytes at pc, and where.
 template <int Bytes>
 CPU68_INLINE bool in_window(int64_t pc, const uint8_t*& where) {
-  const uint64_t k = static_cast<uint64_t>(pc) - static_cast<uint64_t>(window_start);
+  const uint64_t k = static_cast<uint64_t>(pc) - static_cast<uint64_t>(cpu68_WindowStart);
   if (k > static_cast<uint64_t>(kWindow - Bytes)) return false;
-  where = window_bytes + k;
+  where = cpu68_WindowBytes + k;
   return true;
 }
 
@@ -174,8 +162,8 @@ template <bool Sup>
 CPU68_INLINE bool open_window(int64_t pc, const uint8_t*& where) {
   uint8_t* p;
   if (mmu_detail::route_span<kWindow>(pc, Sup, p)) [[likely]] {
-    window_start = pc;
-    window_bytes = p;
+    cpu68_WindowStart = pc;
+    cpu68_WindowBytes = p;
     where = p;
     return true;
   }
@@ -209,9 +197,9 @@ CPU68_INLINE bool open_buffered_window(FetchBuffer& b, int64_t pc, bool sup, con
     b.supervisor = sup;
     k = static_cast<uint64_t>(pc) - b.first;
   }
-  window_start = pc;
-  window_bytes = b.host + k;
-  where = window_bytes;
+  cpu68_WindowStart = pc;
+  cpu68_WindowBytes = b.host + k;
+  where = cpu68_WindowBytes;
   return true;
 }
 

@@ -41,11 +41,10 @@
 #include <cstdint>
 
 #include "cpu/bindings.h"
+#include "cpu/cpu_state.h"
 #include "cpu/opcode_map.h"
 #include "cpu/pending.h"
 #include "cpu/registers.h"
-
-extern cpu68_Handler cpu68_HandlerTable[CPU68_CORES][CPU68_COMMANDS];
 
 // Every entry of every core to its core's default handler (Illegal Instruction).
 void cpu68_ResetTables();

@@ -2,16 +2,12 @@
 
 #include "cpu/core_threads.h"
 
-cpu68_Element cpu68_RegisterFile[CPU68_CORES][CPU68_REGISTERS];
-int64_t cpu68_Statistics[CPU68_COMMANDS];
-
-std::atomic<bool> cpu68_CoresAlive{false};
-
 namespace {
 void no_dispatcher(int) {}
 void no_menu_handler() {}
 }  // namespace
 
+// Defined here, with the defaults they start from and are reset to.
 void (*cpu68_CoprocessorDispatcher)(int core) = no_dispatcher;
 void (*cpu68_MenuHandler)() = no_menu_handler;
 

@@ -1,5 +1,6 @@
 // Core state shared by every part of the processor: four register files of 40
-// elements, the per-command statistics and the process-wide routine pointers.
+// elements, the per-command statistics and the process-wide routine pointers
+// (declared in cpu/cpu_state.h), their indexes and the access routines.
 //
 // Elements are atomics read and written with relaxed order: other threads (the
 // monitor, core 0's core-control instructions, the menu handler) read and
@@ -10,9 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
-constexpr int CPU68_CORES = 4;
-constexpr int CPU68_REGISTERS = 40;
-constexpr int CPU68_COMMANDS = 512;
+#include "cpu/cpu_state.h"
 
 // Register-file indexes.
 enum : int {
@@ -42,20 +41,6 @@ enum : int64_t {
   SR_IM = int64_t{31} << 26,
   SR_S = int64_t{1} << 31,  // supervisor
 };
-
-using cpu68_Element = std::atomic<int64_t>;
-
-extern cpu68_Element cpu68_RegisterFile[CPU68_CORES][CPU68_REGISTERS];
-// The statistics belong to the program thread: the run, trace and call loops
-// that count, the listing that reads them and the menu item that clears them
-// all run there (the core threads' own loops do not count), so they are
-// plain counters.
-extern int64_t cpu68_Statistics[CPU68_COMMANDS];
-
-// Process-wide values of the cores.
-extern std::atomic<bool> cpu68_CoresAlive;
-extern void (*cpu68_CoprocessorDispatcher)(int core);
-extern void (*cpu68_MenuHandler)();
 
 inline int64_t cpu68_Load(int core, int index) {
   return cpu68_RegisterFile[core][index].load(std::memory_order_relaxed);

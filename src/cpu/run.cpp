@@ -6,13 +6,6 @@
 #include "memory/mmu.h"
 #include "utilities/log.h"
 
-namespace cpu68 {
-int64_t window_start = kNoWindow;
-const uint8_t* window_bytes = nullptr;
-DataBuffer read_buffer[2];
-DataBuffer write_buffer[2];
-}  // namespace cpu68
-
 namespace {
 
 const char* const kCoreNames[CPU68_CORES] = {"_Core00", "_Core01", "_Core02", "_Core03"};

@@ -2,8 +2,6 @@
 
 #include "cpu/handlers.h"
 
-cpu68_Handler cpu68_HandlerTable[CPU68_CORES][CPU68_COMMANDS];
-
 namespace {
 
 template <int Core>
