@@ -7,45 +7,45 @@
 #include "utilities/log.h"
 #include "utilities/random.h"
 
-int64_t mmu_IoAddress = 0;
-int64_t mmu_IoData = 0;
+mmu_IoAccess mmu_Io;
 
 namespace {
 
-void default_handler() { mmu_IoData = randomvalue(255); }
+void default_handler() { mmu_Io.Data = randomvalue(255); }
 
 void log_get(const char* slot) {
-  logline(slot, "Get $" + hexstringmin(mmu_IoAddress) + " = " + std::to_string(mmu_IoData));
+  logline(slot, "Get $" + hexstringmin(mmu_Io.Address) + " = " + std::to_string(mmu_Io.Data));
 }
 
 void keyboard_handler() {
-  int64_t a = mmu_IoAddress;
+  int64_t a = mmu_Io.Address;
   if (a == 0) {
-    mmu_IoData = t_KeyPending.load(std::memory_order_relaxed) ? 255 : 0;
+    mmu_Io.Data = t_KeyPending.load(std::memory_order_relaxed) ? 255 : 0;
     return;
   }
   if (a == 1) {
-    mmu_IoData = t_KeyPending.load(std::memory_order_relaxed) && t_TakeEvent(t_Queue::Key) ? t_CurrentKeyEvent.Value : 255;
+    mmu_Io.Data =
+        t_KeyPending.load(std::memory_order_relaxed) && t_TakeEvent(t_Queue::Key) ? t_CurrentKeyEvent.Value : 255;
     return;
   }
-  if (a == 2) mmu_IoData = t_CurrentKeyEvent.Value;
-  else if (a == 3) mmu_IoData = t_CurrentKeyEvent.Mods;
-  else if (a < 256) mmu_IoData = 0;
-  else mmu_IoData = randomvalue(255);
+  if (a == 2) mmu_Io.Data = t_CurrentKeyEvent.Value;
+  else if (a == 3) mmu_Io.Data = t_CurrentKeyEvent.Mods;
+  else if (a < 256) mmu_Io.Data = 0;
+  else mmu_Io.Data = randomvalue(255);
   log_get("Slot #0");
 }
 
 template <int Slot>
 void logging_handler() {
   static const std::string name = "Slot #" + std::to_string(Slot);
-  mmu_IoData = mmu_IoAddress < 256 ? 0 : randomvalue(255);
+  mmu_Io.Data = mmu_Io.Address < 256 ? 0 : randomvalue(255);
   log_get(name.c_str());
 }
 
 template <int Slot>
 void write_logging_handler() {
   static const std::string name = "Slot #" + std::to_string(Slot);
-  logline(name, "Set $" + hexstringmin(mmu_IoAddress) + " to " + std::to_string(mmu_IoData));
+  logline(name, "Set $" + hexstringmin(mmu_Io.Address) + " to " + std::to_string(mmu_Io.Data));
 }
 
 }  // namespace
@@ -56,9 +56,9 @@ mmu_SlotHandler mmu_IoWriteHandlers[8] = {default_handler, default_handler, defa
                                           default_handler, default_handler, default_handler, default_handler};
 
 int64_t mmu_IoRead(uint64_t physical) {
-  mmu_IoAddress = static_cast<int64_t>(physical & 0xFFFF);
+  mmu_Io.Address = static_cast<int64_t>(physical & 0xFFFF);
   mmu_IoReadHandlers[(physical >> 16) & 7]();
-  return mmu_IoData;
+  return mmu_Io.Data;
 }
 
 void mmu_InstallSlotHandlers() {
@@ -74,5 +74,5 @@ void mmu_InstallSlotHandlers() {
 void mmu_ResetSlots() {
   for (auto& h : mmu_IoReadHandlers) h = default_handler;
   for (auto& h : mmu_IoWriteHandlers) h = default_handler;
-  mmu_IoAddress = mmu_IoData = 0;
+  mmu_Io = {};
 }

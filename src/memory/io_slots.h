@@ -4,12 +4,7 @@
 
 #include <cstdint>
 
-using mmu_SlotHandler = void (*)();
-
-extern int64_t mmu_IoAddress;  // offset within the slot of the byte being read
-extern int64_t mmu_IoData;     // what the handler leaves for the read
-extern mmu_SlotHandler mmu_IoReadHandlers[8];
-extern mmu_SlotHandler mmu_IoWriteHandlers[8];
+#include "memory/memory_state.h"
 
 // Byte read at a physical offset of the I/O region (below 0x80000).
 int64_t mmu_IoRead(uint64_t physical);

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "memory/memory_state.h"
+
 // Region codes carried in bits 2..0 of a page-table entry.
 enum : int { MMU_NONE = 0, MMU_CPU = 1, MMU_TERMINAL = 2, MMU_ROM = 3, MMU_PAGETABLE = 4, MMU_IO = 5 };
 
@@ -24,26 +26,10 @@ constexpr int64_t MMU_PAGETABLE_ENTRIES = 0x4000000;   // only the first 2^24 ar
 constexpr int64_t MMU_PAGETABLE_WINDOW = 0x40000;      // bytes visible through the page-table window
 constexpr int64_t MMU_IO_SIZE = 0x80000;               // eight slots of 64 KB
 
-// Physical regions; allocated once, never moved. cpu_memory and rom_memory
-// exist from the first access or mmu_Init on; t_memory from
-// mmu_CreateTerminalMemory (the terminal's memory initialisation).
-extern uint8_t* cpu_memory;
-extern uint8_t* t_memory;
-extern uint8_t* rom_memory;
-extern uint32_t* mmu_PageTable;
+// The regions, the page table, its geometry and mmu_Generation are in
+// memory/memory_state.h.
 
-extern int64_t mmu_PageBits;
-extern uint64_t mmu_PageMask;
-extern int64_t mmu_topVM;
-extern int64_t mmu_TMemoryStart;
-extern int64_t mmu_RomStart;
-extern int64_t mmu_MmuStart;
-extern int64_t mmu_IoStart;
-
-// Bumped (release) by every change that can alter a translation: a page-table
-// entry, the page size, the routes of a region. A reader that loads it with
-// acquire and finds it unchanged may keep what it translated before.
-inline std::atomic<uint64_t> mmu_Generation{0};
+// Every change that can alter a translation ends here.
 inline void mmu_TranslationsChanged() { mmu_Generation.fetch_add(1, std::memory_order_release); }
 
 // Writes one page-table entry where every translation sees it at once.
@@ -70,21 +56,8 @@ struct mmu_Extended {
   int64_t Status;  // 0, -1 or -2
 };
 
-// Where an access may go, by the privilege and the entry's low byte: the
-// region's host base and the bound that physical offset + size must not
-// exceed. A Limit of 0 sends every access to the general routine. Bases and
-// limits are kept apart so that both are one scaled index away.
-struct mmu_Routes {
-  uint8_t* Base[2][256];   // [supervisor][entry & 0xFF]
-  uint64_t Limit[2][256];
-};
-extern mmu_Routes mmu_ByteReadRoute;
-extern mmu_Routes mmu_ReadRoute;
-extern mmu_Routes mmu_WriteRoute;
-// Instruction bytes: readable stored memory whose bytes and words read
-// alike (region codes 1 to 3), so that one translation serves every byte of
-// an instruction.
-extern mmu_Routes mmu_FetchRoute;
+// The route tables (mmu_Routes, mmu_ByteReadRoute, mmu_ReadRoute,
+// mmu_WriteRoute, mmu_FetchRoute) are in memory/memory_state.h.
 
 // The general routines: exact behaviour for every case, log lines included.
 int64_t mmu_ReadSlow(int64_t address, bool supervisor, int size);
