@@ -12,7 +12,9 @@
 
 namespace {
 
-// One entry per command byte; a null service means no command.
+// One entry per command byte; a null service means no command. Filled by
+// cpu68_InitCoprocessor on the program thread before a core runs, then only
+// read, by whichever thread executes COP.
 std::array<cop_Command, 256> table;
 
 }  // namespace

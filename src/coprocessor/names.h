@@ -6,7 +6,8 @@
 #include <array>
 #include <string>
 
-// Written once at start-up (and by the tests' reset), then only read.
+// Written once at start-up on the program thread (and by the tests' reset),
+// then only read, from any thread.
 // Entry i is the name of command i. Before naming every entry is "Illegal".
 extern std::array<std::string, 256> cpu68_CoprocessorNames;
 

@@ -30,6 +30,8 @@
 
 namespace {
 
+// The terminal's mode from before raw mode, saved by the front end's thread;
+// restore_terminal may run from a signal handler or at exit, hence the atomic.
 termios saved_mode;
 std::atomic<bool> raw_mode{false};
 
@@ -166,6 +168,8 @@ TerminalSize terminal_size() {
   return {ws.ws_col, ws.ws_row};
 }
 
+// Set by the signal waiter on a change of size, taken by the front end's
+// thread when it draws.
 std::atomic<bool> resized{true};
 
 struct Shown {

@@ -8,6 +8,8 @@
 
 namespace {
 
+// Any thread may draw numbers or seed; each value is a relaxed atomic, so no
+// read or write of one tears.
 std::atomic<std::int64_t> last_value{0};
 std::atomic<std::uint32_t> seed_value{1};
 std::atomic<std::uint64_t> secondary_state{1};

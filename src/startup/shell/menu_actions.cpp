@@ -18,6 +18,9 @@
 
 namespace {
 
+// The menu-action table, the main thread's: filled at start-up before the
+// menus exist, then read and changed only there (other threads go through
+// host_OnMain).
 std::vector<t_MenuAction> actions;
 
 std::mutex hook_lock;
