@@ -11,5 +11,4 @@ std::atomic<bool> cpu68_CoresAlive{false};
 cpu68::DataBuffer cpu68_ReadBuffer[2];
 cpu68::DataBuffer cpu68_WriteBuffer[2];
 
-int64_t cpu68_WindowStart = cpu68::kNoWindow;
-const uint8_t* cpu68_WindowBytes = nullptr;
+cpu68::InstructionWindow cpu68_Window;

@@ -38,25 +38,35 @@ extern void (*cpu68_CoprocessorDispatcher)(int core);
 extern void (*cpu68_MenuHandler)();
 
 namespace cpu68 {
-// One-entry translation buffers for core 0's data accesses, one per
-// direction and privilege: the addresses [first, first + last] of one page
-// whose accesses of up to 8 bytes the page table sends to host + offset, as
-// of one generation of the page table. Reads are buffered only where bytes
-// and longer reads agree (readable stored memory), so that every size may
-// use the same buffer. A different generation or an address outside goes
-// to the access routines, so every answer is the page table's own.
+// One-entry translation buffer for core 0's data (cpu/core0.h): the `starts`
+// addresses from first on, in one page, whose accesses of up to 8 bytes the
+// page table sends to host + offset; none while starts is 0 (whatever the
+// address). Reads are buffered only where bytes and longer reads agree
+// (readable stored memory), so that every size may use the same buffer. An
+// address outside goes to the access routines, so every answer is the page
+// table's own.
 struct DataBuffer {
   uint64_t first = 0;
-  uint64_t last = 0;
+  uint64_t starts = 0;
   const uint8_t* host = nullptr;
-  uint64_t generation = ~uint64_t{0};  // none yet
+};
+
+// Core 0's instruction window (cpu/core0.h): the `starts` instruction
+// addresses from first on whose next 16 bytes lie in one page of readable
+// stored memory, as the page table of one generation answered for one
+// privilege, and the host address of first.
+struct InstructionWindow {
+  uint64_t first = 0;
+  uint64_t starts = 0;
+  const uint8_t* host = nullptr;
+  // The generation of the translation with the privilege's SR_S bit in its
+  // low half, so that one comparison checks both; bit 0 set while closed.
+  // The data buffers belong to the generation in the high half.
+  uint64_t key = kClosed;
+  static constexpr uint64_t kClosed = 1;
 };
 }  // namespace cpu68
 
 extern cpu68::DataBuffer cpu68_ReadBuffer[2];   // [supervisor]
 extern cpu68::DataBuffer cpu68_WriteBuffer[2];  // [supervisor]
-
-// Core 0's fetch window (cpu/core0.h): the address of the instruction being
-// executed, or cpu68::kNoWindow, and the host address of its bytes.
-extern int64_t cpu68_WindowStart;
-extern const uint8_t* cpu68_WindowBytes;
+extern cpu68::InstructionWindow cpu68_Window;

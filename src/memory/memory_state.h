@@ -35,7 +35,10 @@ extern int64_t mmu_IoStart;
 
 // Bumped (release) by every change that can alter a translation: a page-table
 // entry, the page size, the routes of a region. A reader that loads it with
-// acquire and finds it unchanged may keep what it translated before.
+// acquire and finds it unchanged may keep what it translated before. It
+// moves in steps of 2^32, so its low 32 bits stay zero: a reader may keep
+// bits of its own there and compare both with one comparison.
+constexpr uint64_t MMU_GENERATION_STEP = uint64_t{1} << 32;
 inline std::atomic<uint64_t> mmu_Generation{0};
 
 // Where an access may go, by the privilege and the entry's low byte: the

@@ -30,7 +30,7 @@ constexpr int64_t MMU_IO_SIZE = 0x80000;               // eight slots of 64 KB
 // memory/memory_state.h.
 
 // Every change that can alter a translation ends here.
-inline void mmu_TranslationsChanged() { mmu_Generation.fetch_add(1, std::memory_order_release); }
+inline void mmu_TranslationsChanged() { mmu_Generation.fetch_add(MMU_GENERATION_STEP, std::memory_order_release); }
 
 // Writes one page-table entry where every translation sees it at once.
 void mmu_SetPageEntry(uint64_t index, uint32_t entry);
