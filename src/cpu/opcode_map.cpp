@@ -244,14 +244,14 @@ constexpr std::array<cpu68_OpcodeInfo, 512> build() {
                            {"FPLOGN", &cpu68_BindFplogn},  {"FPLOG2", &cpu68_BindFplog2},
                            {"FPLOG10", &cpu68_BindFplog10}};
   // One operand text stands for both operands of these.
-  auto oneOrTwo = [&b](int first, const Named* named, int count) {
+  auto one_or_two = [&b](int first, const Named* named, int count) {
     for (int i = 0; i < count; ++i)
       b.set(first + i, named[i].Mnemonic, 0, Fam::FloatingPoint, E::TwoOptParam, {S(SIZE_X), D(SIZE_X)},
             named[i].Binding);
   };
-  oneOrTwo(0x198, unary, 5);
-  oneOrTwo(0x1A0, trigonometric, 12);
-  oneOrTwo(0x1B0, powers, 7);
+  one_or_two(0x198, unary, 5);
+  one_or_two(0x1A0, trigonometric, 12);
+  one_or_two(0x1B0, powers, 7);
 
   return b.map;
 }
