@@ -15,7 +15,6 @@ using P = cpu68_Presence;
 constexpr cpu68_OperandInfo S(uint8_t size) { return {F::Source, size}; }
 constexpr cpu68_OperandInfo D(uint8_t size) { return {F::Destination, size}; }
 constexpr cpu68_OperandInfo C(uint8_t size) { return {F::Control, size}; }
-constexpr cpu68_OperandInfo DV(uint8_t size) { return {F::OptionalDestination, size}; }
 constexpr cpu68_OperandInfo Field(F field, uint8_t size = 0) { return {field, size}; }
 
 // A mnemonic and the binding that executes it, for runs of similar rows.
