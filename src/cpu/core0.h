@@ -43,18 +43,25 @@ inline int64_t sign_extend(uint64_t v) {
   return static_cast<int64_t>(v << shift) >> shift;
 }
 
-// One-entry translation buffers for core 0's data accesses, one per
-// direction and privilege: the addresses [first, first + last] of one page
-// whose accesses of up to 8 bytes the page table sends to host + offset, as
-// of one generation of the page table. Reads are buffered only where bytes
-// and longer reads agree (readable stored memory), so that every size may
-// use the same buffer. A different generation or an address outside goes
-// to the access routines, so every answer is the page table's own.
+// Core 0's translations are kept from instruction to instruction: one for
+// its instruction stream (the window below) and one per direction and
+// privilege for its data. All of them belong to one generation of the page
+// table: every fetch of an instruction compares the generation with the
+// window's and drops them all when it moved on, so a page-table or route
+// change from any thread reaches the very next instruction. An instruction
+// that changes the page table itself drops them on the spot
+// (cpu68_CloseWindow). Core 0 only; the other cores ask the page table.
+
+// One-entry translation buffer for data: the `starts` addresses from first
+// on, in one page, whose accesses of up to 8 bytes the page table sends to
+// host + offset; none while starts is 0 (whatever the address). Reads are buffered only where bytes and longer reads agree
+// (readable stored memory), so that every size may use the same buffer. An
+// address outside goes to the access routines, so every answer is the page
+// table's own.
 struct DataBuffer {
   uint64_t first = 0;
-  uint64_t last = 0;
+  uint64_t starts = 0;
   const uint8_t* host = nullptr;
-  uint64_t generation = ~uint64_t{0};  // none yet
 };
 extern DataBuffer read_buffer[2];   // [supervisor]
 extern DataBuffer write_buffer[2];  // [supervisor]
@@ -66,24 +73,23 @@ inline void drop_data_buffers() {
 // The host address of address through b: true and where, or false.
 CPU68_INLINE bool buffered(const DataBuffer& b, int64_t address, uint8_t*& where) {
   const uint64_t k = static_cast<uint64_t>(address) - b.first;
-  if (k > b.last || b.generation != mmu_Generation.load(std::memory_order_relaxed)) [[unlikely]]
+  if (k >= b.starts) [[unlikely]]
     return false;
   where = const_cast<uint8_t*>(b.host) + k;
   return true;
 }
 
 // Fills b from the page table for address: its host address, or null when
-// the access routines must take it.
+// the access routines must take it. A change of the table while this runs
+// moves the generation on, so the next instruction drops what was filled.
 template <bool Write>
 [[gnu::noinline]] inline uint8_t* refill(DataBuffer& b, int64_t address, bool sup) {
-  // The generation before the entry: a change between the two leaves the
-  // buffer a generation behind, so the next access translates again.
-  const uint64_t generation = mmu_Generation.load(std::memory_order_acquire);
-  if (!mmu_detail::page_range<8>(Write ? mmu_WriteRoute : mmu_FetchRoute, address, sup, b.first, b.last, b.host)) {
+  uint64_t last;
+  if (!mmu_detail::page_range<8>(Write ? mmu_WriteRoute : mmu_FetchRoute, address, sup, b.first, last, b.host)) {
     b = DataBuffer{};
     return nullptr;
   }
-  b.generation = generation;
+  b.starts = last + 1;
   return const_cast<uint8_t*>(b.host) + (static_cast<uint64_t>(address) - b.first);
 }
 
@@ -143,75 +149,75 @@ CPU68_INLINE int64_t write_memory(int64_t address, uint64_t value, bool sup) {
 bool read_memory(int size, int64_t address, bool sup, uint64_t& value, int64_t& error);
 int64_t write_memory(int size, int64_t address, uint64_t value, bool sup);
 
-// The bytes of the instruction being executed, as its fetch found them.
-// When the first kWindow bytes of the instruction lie in one page of
-// readable stored memory, the fetch translates the address once and leaves
-// their host address here; the handler then reads the rest of its
-// instruction from it instead of asking the page table for every byte.
-// Handlers read their whole instruction before they write memory or change
-// the privilege, so the page table's answer holds for all of them. Outside
-// a fetch the window is closed. Core 0 only: the other cores' tables hold
-// no handler that reads further bytes.
+// The instruction window: the `starts` instruction addresses from first on
+// whose next kWindow bytes lie in one page of readable stored memory, as the
+// page table of one generation answered for one privilege, and the host
+// address of first. The fetch of an instruction inside it translates
+// nothing; the handler then reads the rest of its instruction from it
+// instead of asking the page table for every byte. Handlers read their
+// whole instruction before they write memory or change the privilege, so
+// the answer holds for all of them. Outside an instruction fetched through
+// it, the window is closed (starts 0: no address is inside).
 constexpr int64_t kWindow = 16;
-constexpr int64_t kNoWindow = INT64_MIN;  // no PC is near it
-extern int64_t window_start;              // address of the instruction, or kNoWindow
-extern const uint8_t* window_bytes;
+struct InstructionWindow {
+  uint64_t first = 0;
+  uint64_t starts = 0;
+  const uint8_t* host = nullptr;
+  // The generation of the translation with the privilege's SR_S bit in its
+  // low half, so that one comparison checks both; bit 0 set while closed.
+  // The data buffers belong to the generation in the high half.
+  uint64_t key = kClosed;
+  static constexpr uint64_t kClosed = 1;
+};
+extern InstructionWindow window;
 
-inline void close_window() { window_start = kNoWindow; }
+inline void close_window() {
+  window.starts = 0;
+  window.key |= InstructionWindow::kClosed;
+}
 
-// Whether the window holds Bytes bytes at pc, and where.
+// Whether the window holds Bytes bytes at pc, and where: pc inside the
+// window has kWindow bytes behind it.
 template <int Bytes>
 CPU68_INLINE bool in_window(int64_t pc, const uint8_t*& where) {
-  const uint64_t k = static_cast<uint64_t>(pc) - static_cast<uint64_t>(window_start);
-  if (k > static_cast<uint64_t>(kWindow - Bytes)) return false;
-  where = window_bytes + k;
+  static_assert(Bytes <= kWindow);
+  const uint64_t k = static_cast<uint64_t>(pc) - window.first;
+  if (k >= window.starts) return false;
+  where = window.host + k;
   return true;
 }
 
 // Opens the window on the instruction at pc: true and its host address, or
-// false (and the window closed) when the access routines must read it.
-template <bool Sup>
-CPU68_INLINE bool open_window(int64_t pc, const uint8_t*& where) {
-  uint8_t* p;
-  if (mmu_detail::route_span<kWindow>(pc, Sup, p)) [[likely]] {
-    window_start = pc;
-    window_bytes = p;
-    where = p;
-    return true;
+// false (and the window closed) when the access routines must read it. A
+// page table moved on since the window's translation drops the data
+// buffers as well.
+// The window's translation for pc made again (out of line, so that the
+// run loop keeps its registers for the common case).
+[[gnu::noinline]] inline bool reopen_window(int64_t pc, int64_t sr) {
+  InstructionWindow& w = window;
+  const uint64_t generation = mmu_Generation.load(std::memory_order_acquire);
+  // The data buffers go with a generation that moved on.
+  if ((w.key ^ generation) >= MMU_GENERATION_STEP) drop_data_buffers();
+  w.key = generation | InstructionWindow::kClosed;
+  uint64_t last;
+  if (!mmu_detail::span_range<kWindow>(pc, (sr & SR_S) != 0, w.first, last, w.host)) {
+    close_window();
+    return false;
   }
-  close_window();
-  return false;
+  w.starts = last + 1;
+  w.key = generation | static_cast<uint32_t>(sr & SR_S);
+  return true;
 }
 
-// The run loop's one-entry translation buffer: the instruction addresses
-// whose window the last translation covers, for one privilege and one
-// generation of the page table. Any page-table or route change, a change of
-// privilege or a PC outside the range sends the next fetch to the page table.
-struct FetchBuffer {
-  uint64_t first = 0;
-  uint64_t span = 0;
-  const uint8_t* host = nullptr;
-  uint64_t generation = 0;
-  int supervisor = -1;  // none yet
-};
-
-// open_window through the buffer.
-CPU68_INLINE bool open_buffered_window(FetchBuffer& b, int64_t pc, bool sup, const uint8_t*& where) {
-  const uint64_t generation = mmu_Generation.load(std::memory_order_acquire);
-  uint64_t k = static_cast<uint64_t>(pc) - b.first;
-  if (k > b.span || generation != b.generation || static_cast<int>(sup) != b.supervisor) [[unlikely]] {
-    if (!mmu_detail::span_range<kWindow>(pc, sup, b.first, b.span, b.host)) {
-      b.supervisor = -1;
-      close_window();
-      return false;
-    }
-    b.generation = generation;
-    b.supervisor = sup;
-    k = static_cast<uint64_t>(pc) - b.first;
+CPU68_INLINE bool open_window(int64_t pc, int64_t sr, const uint8_t*& where) {
+  InstructionWindow& w = window;
+  uint64_t k = static_cast<uint64_t>(pc) - w.first;
+  const uint64_t key = mmu_Generation.load(std::memory_order_acquire) | static_cast<uint32_t>(sr & SR_S);
+  if (k >= w.starts || key != w.key) [[unlikely]] {
+    if (!reopen_window(pc, sr)) return false;
+    k = static_cast<uint64_t>(pc) - w.first;
   }
-  window_start = pc;
-  window_bytes = b.host + k;
-  where = window_bytes;
+  where = w.host + k;
   return true;
 }
 
@@ -250,12 +256,12 @@ inline int64_t cpu68_FetchByte(bool supervisor) { return cpu68::fetch_byte(super
 // (the run loop opens the window itself); cpu68_CloseWindow when they end.
 inline int64_t cpu68_FetchInstruction(int64_t pc, bool supervisor) {
   const uint8_t* p;
-  if (supervisor ? cpu68::open_window<true>(pc, p) : cpu68::open_window<false>(pc, p)) [[likely]]
+  if (cpu68::open_window(pc, supervisor ? int64_t{SR_S} : int64_t{0}, p)) [[likely]]
     return int64_t{p[0]} << 8 | p[1];
   return mmu_GetWord(pc, supervisor);
 }
 // Also forgets the data translations, so that nothing outlives the loop that
-// made it.
+// made it; an instruction that changes the page table calls it too.
 inline void cpu68_CloseWindow() {
   cpu68::close_window();
   cpu68::drop_data_buffers();

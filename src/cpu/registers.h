@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 constexpr int CPU68_CORES = 4;
@@ -70,7 +71,7 @@ int64_t cpu68_GetRegister(int64_t core, int64_t index);
 void cpu68_SetRegister(int64_t core, int64_t index, int64_t value);
 
 // Counts one fetched instruction.
-inline void cpu68_Count(int command) { ++cpu68_Statistics[command]; }
+inline void cpu68_Count(size_t command) { ++cpu68_Statistics[command]; }
 
 void cpu68_ClearStatistics();
 // All four register files to zero, the routine pointers to their defaults.

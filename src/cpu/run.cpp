@@ -7,8 +7,7 @@
 #include "utilities/log.h"
 
 namespace cpu68 {
-int64_t window_start = kNoWindow;
-const uint8_t* window_bytes = nullptr;
+InstructionWindow window;
 DataBuffer read_buffer[2];
 DataBuffer write_buffer[2];
 }  // namespace cpu68
@@ -31,25 +30,23 @@ int64_t run_loop() {
   cpu68_Store(Core, REG_SR, sr);
 
   cpu68_Handler* const table = cpu68_HandlerTable[Core];
-  cpu68::FetchBuffer buffer;
-  if (Core == 0) cpu68::drop_data_buffers();
+  if (Core == 0) cpu68_CloseWindow();
   int64_t count = 0;
   do {
     const int64_t pc = cpu68_Load(Core, REG_PC);
     cpu68_Store(Core, REG_INSTRUCTION, pc);
     cpu68_Store(Core, REG_PC, pc + 2);
-    // The privilege comes from the SR read at the end of the previous round.
-    const bool supervisor = sr & SR_S;
     // Only core 0's handlers read further bytes, so only it opens the
-    // instruction window; the others fetch the bare word.
+    // instruction window; the others fetch the bare word. The privilege
+    // comes from the SR read at the end of the previous round.
     const uint8_t* p;
-    if (Core == 0 && cpu68::open_buffered_window(buffer, pc, supervisor, p)) [[likely]] {
-      const unsigned command = p[0];
+    if (Core == 0 && cpu68::open_window(pc, sr, p)) [[likely]] {
+      const size_t command = p[0];
       cpu68_Store(Core, REG_OPERAND, p[1]);
-      cpu68_Count(static_cast<int>(command));
+      cpu68_Count(command);
       table[command]();
     } else {
-      const int64_t word = mmu_GetWord(pc, supervisor);
+      const int64_t word = mmu_GetWord(pc, (sr & SR_S) != 0);
       cpu68_Store(Core, REG_OPERAND, word & 0xFF);
       if (word >= 0) {
         cpu68_Count(static_cast<int>(word >> 8));

@@ -42,9 +42,12 @@ extern int64_t mmu_IoStart;
 
 // Bumped (release) by every change that can alter a translation: a page-table
 // entry, the page size, the routes of a region. A reader that loads it with
-// acquire and finds it unchanged may keep what it translated before.
+// acquire and finds it unchanged may keep what it translated before. It
+// moves in steps of 2^32, so its low 32 bits stay zero: a reader may keep
+// bits of its own there and compare both with one comparison.
+constexpr uint64_t MMU_GENERATION_STEP = uint64_t{1} << 32;
 inline std::atomic<uint64_t> mmu_Generation{0};
-inline void mmu_TranslationsChanged() { mmu_Generation.fetch_add(1, std::memory_order_release); }
+inline void mmu_TranslationsChanged() { mmu_Generation.fetch_add(MMU_GENERATION_STEP, std::memory_order_release); }
 
 // Writes one page-table entry where every translation sees it at once.
 void mmu_SetPageEntry(uint64_t index, uint32_t entry);

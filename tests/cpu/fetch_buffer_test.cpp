@@ -161,4 +161,30 @@ TEST_F(DataBuffer, ChangeFromAnotherThreadIsSeen) {
   EXPECT_EQ(get(1), 5);
 }
 
+// Empty translations (a fresh run, a closed window) answer for no address,
+// not even the one their zeroed fields name: the access goes to the page
+// table, which reads stored memory at 0 and refuses the top half.
+TEST_F(DataBuffer, EmptyTranslationsAnswerForNoAddress) {
+  struct Case {
+    int64_t address;
+    int64_t r1;
+    int64_t exception;
+  };
+  const Case cases[] = {
+      {0, 0x11223344, 0},
+      {INT64_MIN, 0, CPU68_ADDRESS_ERROR},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    put_long(0, 0x11223344);
+    set(8, c.address);
+    set(1, 0);
+    cpu68_CloseWindow();
+    exec({0x93, 0x28, 0x11});  // MOVE.L (R8),R1
+    EXPECT_EQ(get(1), c.r1) << std::hex << c.address;
+    EXPECT_EQ(get(REG_EXCEPTION), c.exception) << std::hex << c.address;
+    TearDown();
+  }
+}
+
 }  // namespace

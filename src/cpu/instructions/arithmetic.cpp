@@ -1,4 +1,6 @@
 // ADD, ADDC, SUB, SUBC, CMP and NEG.
+#include <type_traits>
+
 #include "cpu/binary.h"
 
 using namespace cpu68;
@@ -22,6 +24,26 @@ struct Arithmetic {
     constexpr uint64_t mask = kMask<Size>, sign = kSign<Size>;
     uint64_t carry_in = 0;
     if constexpr (K == Kind::AddCarry || K == Kind::SubCarry) carry_in = (sr & SR_C) ? 1 : 0;
+    if constexpr (K == Kind::Add || K == Kind::Sub) {
+      // Operands of the size without a carry in (the fast paths' case): the
+      // host's own carry and overflow of the sized operation are C and V.
+      if (d <= mask && s <= mask) [[likely]] {
+        using U = std::conditional_t<Size == SIZE_B, uint8_t,
+                                     std::conditional_t<Size == SIZE_W, uint16_t,
+                                                        std::conditional_t<Size == SIZE_L, uint32_t, uint64_t>>>;
+        using S = std::make_signed_t<U>;
+        U r;
+        S ignored;
+        if constexpr (K == Kind::Add) {
+          c = __builtin_add_overflow(static_cast<U>(d), static_cast<U>(s), &r);
+          v = __builtin_add_overflow(static_cast<S>(d), static_cast<S>(s), &ignored);
+        } else {
+          c = __builtin_sub_overflow(static_cast<U>(d), static_cast<U>(s), &r);
+          v = __builtin_sub_overflow(static_cast<S>(d), static_cast<S>(s), &ignored);
+        }
+        return r;
+      }
+    }
     if constexpr (K == Kind::Add || K == Kind::AddCarry) {
       uint64_t r = (d + s + carry_in) & mask;
       v = ((d & sign) == (s & sign)) && ((r & sign) != (d & sign));

@@ -1,7 +1,8 @@
 // MMUSET, MMUGET, MMUBITS, MMUALLOC and MMUINFO: the guest's front ends of
 // the memory manager. Supervisor mode only; a failed check is an MMU
 // Exception. Every operand is read before the page table changes, so the
-// instruction's own bytes are translated under one table.
+// instruction's own bytes are translated under one table; core 0's kept
+// translations go as soon as it changed.
 #include <string>
 
 #include "cpu/handlers.h"
@@ -24,6 +25,7 @@ void op_mmuset() {
   if (!valid_page(page.Location)) return raise(CPU68_MMU_EXCEPTION);
   // Through the memory layer, so that the open translations of every core see it.
   mmu_SetPageEntry(static_cast<uint64_t>(page.Location), static_cast<uint32_t>(entry.Value));
+  cpu68_CloseWindow();
 }
 
 void op_mmuget() {
@@ -42,7 +44,10 @@ void op_mmubits() {
   cpu68_EA bits = decode_first_extended(SIZE_B, ACCESS_SOURCE, sup);
   if (bits.Error != 0) return raise(bits.Error);
   const int64_t n = static_cast<int64_t>(bits.Value & 0xFF);
-  if (n < 8 || n > 32 || !mmu_Init(6, n)) return raise(CPU68_MMU_EXCEPTION);
+  if (n < 8 || n > 32) return raise(CPU68_MMU_EXCEPTION);
+  const bool made = mmu_Init(6, n);
+  cpu68_CloseWindow();
+  if (!made) raise(CPU68_MMU_EXCEPTION);
 }
 
 // The whole mapping must lie inside the virtual space of the current page
@@ -60,9 +65,11 @@ void op_mmualloc() {
   cpu68_EA start = decode_next<SIZE_X, ACCESS_ADDRESS>(sup);
   if (int64_t e = first_error(region, size, start)) return raise(e);
   const uint64_t bytes = size.Value & 0xFFFFFFFF;
-  if (!mapping_fits(start.Location, bytes) ||
-      !mmu_AllocateHardware(static_cast<int64_t>(region.Value & 0xFF), static_cast<int64_t>(bytes), start.Location))
-    return raise(CPU68_MMU_EXCEPTION);
+  if (!mapping_fits(start.Location, bytes)) return raise(CPU68_MMU_EXCEPTION);
+  const bool made =
+      mmu_AllocateHardware(static_cast<int64_t>(region.Value & 0xFF), static_cast<int64_t>(bytes), start.Location);
+  cpu68_CloseWindow();
+  if (!made) raise(CPU68_MMU_EXCEPTION);
 }
 
 void op_mmuinfo() {
