@@ -56,7 +56,8 @@ inline int64_t sign_extend(uint64_t v) {
 // cpu68_WriteBuffer) are in cpu/cpu_state.h.
 
 inline void drop_data_buffers() {
-  for (DataBuffer* b : {&cpu68_ReadBuffer[0], &cpu68_ReadBuffer[1], &cpu68_WriteBuffer[0], &cpu68_WriteBuffer[1]}) *b = DataBuffer{};
+  for (DataBuffer* b : {&cpu68_ReadBuffer[0], &cpu68_ReadBuffer[1], &cpu68_WriteBuffer[0], &cpu68_WriteBuffer[1]})
+    *b = DataBuffer{};
 }
 
 // The host address of address through b: true and where, or false.

@@ -52,7 +52,7 @@ struct DataBuffer {
 };
 
 // Core 0's instruction window (cpu/core0.h): the `starts` instruction
-// addresses from first on whose next 16 bytes lie in one page of readable
+// addresses from first on whose next kWindow bytes lie in one page of readable
 // stored memory, as the page table of one generation answered for one
 // privilege, and the host address of first.
 struct InstructionWindow {
