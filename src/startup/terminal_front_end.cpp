@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <deque>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -19,6 +21,7 @@
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "startup/terminal_fit.h"
+#include "startup/terminal_graphics.h"
 #include "startup/terminal_keys.h"
 #include "startup/transcript.h"
 #include "terminal/events.h"
@@ -34,6 +37,10 @@ namespace {
 // restore_terminal may run from a signal handler or at exit, hence the atomic.
 termios saved_mode;
 std::atomic<bool> raw_mode{false};
+// How guest graphics are shown; settled before the first frame.
+std::atomic<startup_GraphicsMode> graphics_mode{startup_GraphicsMode::Off};
+// Bytes read while asking the terminal that are keys, for the key reader.
+std::deque<int> typed_ahead;
 
 void write_all(const std::string& s) {
   size_t at = 0;
@@ -48,6 +55,8 @@ void write_all(const std::string& s) {
 void restore_terminal() {
   if (!raw_mode.exchange(false)) return;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_mode);
+  if (graphics_mode.load() == startup_GraphicsMode::Kitty)
+    (void)!write(STDOUT_FILENO, startup_KittyClearAll, sizeof startup_KittyClearAll - 1);
   static const char reset[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
   (void)!write(STDOUT_FILENO, reset, sizeof reset - 1);
 }
@@ -117,7 +126,7 @@ int next_input_byte(int timeoutMs) {
 }
 
 void read_keys() {
-  startup_KeyReader reader{next_input_byte, {}};
+  startup_KeyReader reader{next_input_byte, std::move(typed_ahead)};
   for (;;) {
     int64_t k = startup_ReadKey(reader);
     if (k == startup_KeyEnd) break;
@@ -138,8 +147,37 @@ std::string colour(int ink, int paper) {
          ";48;2;" + std::to_string(b.Red) + ";" + std::to_string(b.Green) + ";" + std::to_string(b.Blue) + "m";
 }
 
-// The first columns of one screen line of window 0, with the colour changes they need.
-std::string render_line(const t_Window& w, int64_t line, int64_t columns) {
+// The picture of window 0 and which of its cells hold drawing, for a frame.
+struct Graphics {
+  t_Image Picture;
+  std::vector<bool> Drawn;  // empty: text only
+  bool drawn(const t_Window& w, int64_t column, int64_t line) const {
+    return !Drawn.empty() && column >= 1 && line >= 1 && column <= w.TextWidth && line <= w.TextHeight &&
+           Drawn[size_t((line - 1) * w.TextWidth + column - 1)];
+  }
+};
+
+Graphics frame_graphics(const t_Window& w) {
+  Graphics g;
+  if (graphics_mode.load() == startup_GraphicsMode::Off) return g;
+  int64_t cells = w.TextWidth * w.TextHeight;
+  if (cells <= 0 || t_CellOffset(w, w.TextWidth, w.TextHeight) != cells - 1) return g;
+  if (!t_WindowImage(0, g.Picture)) return g;
+  g.Drawn = startup_GraphicCells(w, t_memory + w.TextMemoryStart, t_memory + t_ColourPlane(w), g.Picture);
+  return g;
+}
+
+// One cell's picture as a half block: the means of its upper and lower halves.
+std::string half_block(const t_Window& w, const t_Image& picture, int64_t column, int64_t line) {
+  int64_t fw = w.Font.Width, fh = w.Font.Height;
+  t_Image halves = startup_ScaledPart(picture, (column - 1) * fw, (line - 1) * fh, fw, fh, 1, 2);
+  return startup_HalfBlock(halves.Pixels[0], halves.Pixels[1]);
+}
+
+// The first columns of one screen line of window 0, with the colour changes
+// they need. Cells with drawing become half blocks, or blanks (pictured) for
+// an image the caller places over them.
+std::string render_line(const t_Window& w, int64_t line, int64_t columns, const Graphics& g, bool blocks) {
   std::string out;
   int last = -1;
   int64_t plane = t_ColourPlane(w);
@@ -147,6 +185,14 @@ std::string render_line(const t_Window& w, int64_t line, int64_t columns) {
     int64_t cell = t_CellOffset(w, c, line);
     uint8_t code = cell < 0 ? ' ' : t_memory[w.TextMemoryStart + cell];
     uint8_t col = cell < 0 ? 0x0F : t_memory[plane + cell];
+    if (g.drawn(w, c, line)) {
+      if (blocks) {
+        out += half_block(w, g.Picture, c, line);
+        last = -1;
+        continue;
+      }
+      code = ' ';
+    }
     if (col != last) {
       out += colour(col >> 4, col & 15);
       last = col;
@@ -154,6 +200,56 @@ std::string render_line(const t_Window& w, int64_t line, int64_t columns) {
     out += startup_TranscriptText(std::vector<uint8_t>{code < 32 ? uint8_t(' ') : code});
   }
   return out + "\x1b[0m";
+}
+
+// The cells of a line that hold drawing, as runs of first column and count.
+std::vector<std::pair<int64_t, int64_t>> drawn_runs(const t_Window& w, const Graphics& g, int64_t line,
+                                                    int64_t columns) {
+  std::vector<std::pair<int64_t, int64_t>> runs;
+  for (int64_t c = 1; c <= columns; ++c) {
+    if (!g.drawn(w, c, line)) continue;
+    if (!runs.empty() && runs.back().first + runs.back().second == c) {
+      ++runs.back().second;
+    } else {
+      runs.push_back({c, 1});
+    }
+  }
+  return runs;
+}
+
+// A fingerprint of the pixels of a line's runs: an image is sent again only
+// when it changed.
+uint64_t runs_hash(const t_Window& w, const t_Image& picture, int64_t line,
+                   const std::vector<std::pair<int64_t, int64_t>>& runs) {
+  uint64_t h = 1469598103934665603ull;
+  int64_t fw = w.Font.Width, fh = w.Font.Height;
+  for (auto [first, count] : runs) {
+    h = (h ^ uint64_t(first * 1000 + count)) * 1099511628211ull;
+    for (int64_t y = (line - 1) * fh; y < line * fh; ++y)
+      for (int64_t x = (first - 1) * fw; x < (first - 1 + count) * fw; ++x)
+        h = (h ^ picture.Pixels[size_t(y * picture.Width + x)]) * 1099511628211ull;
+  }
+  return h;
+}
+
+// The pixel size of one terminal cell; 0 x 0 when the terminal does not say.
+struct CellPixels {
+  int64_t Width = 0, Height = 0;
+};
+
+// The images of a line's runs, each placed over its cells on terminal row row.
+std::string line_images(const t_Window& w, const t_Image& picture, int64_t line, int64_t row,
+                        const std::vector<std::pair<int64_t, int64_t>>& runs, CellPixels cell, bool kitty) {
+  std::string out;
+  int64_t fw = w.Font.Width, fh = w.Font.Height;
+  // Kitty scales what it gets; without the cell's size half the font's does.
+  int64_t cw = cell.Width > 0 ? cell.Width : fw / 2, ch = cell.Height > 0 ? cell.Height : fh / 2;
+  for (auto [first, count] : runs) {
+    t_Image part = startup_ScaledPart(picture, (first - 1) * fw, (line - 1) * fh, count * fw, fh, count * cw, ch);
+    out += "\x1b[" + std::to_string(row) + ";" + std::to_string(first) + "H";
+    out += kitty ? startup_KittyImage(part, count, 1) : startup_SixelImage(part);
+  }
+  return out;
 }
 
 // The terminal's size; 0 x 0 when it cannot be asked (then everything is drawn).
@@ -168,12 +264,19 @@ TerminalSize terminal_size() {
   return {ws.ws_col, ws.ws_row};
 }
 
+CellPixels cell_pixels() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
+  return {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+}
+
 // Set by the signal waiter on a change of size, taken by the front end's
 // thread when it draws.
 std::atomic<bool> resized{true};
 
 struct Shown {
   TerminalSize Size;
+  CellPixels Cell;
   std::vector<std::string> Rows;
   int64_t Column = 0, Line = 0;
 };
@@ -186,17 +289,34 @@ void draw(Shown& shown) {
   std::string frame;
   if (resized.exchange(false)) {
     TerminalSize size = terminal_size();
-    if (!(size == shown.Size) || shown.Rows.empty()) frame += "\x1b[0m\x1b[2J";
-    shown = Shown{size, {}, 0, 0};
+    if (!(size == shown.Size) || shown.Rows.empty()) {
+      frame += "\x1b[0m\x1b[2J";
+      if (graphics_mode.load() == startup_GraphicsMode::Kitty) frame += startup_KittyClearAll;
+    }
+    shown = Shown{size, cell_pixels(), {}, 0, 0};
   }
   TerminalSize size = shown.Size.Rows > 0 ? shown.Size : TerminalSize{w.TextWidth, w.TextHeight};
   startup_TerminalFit fit = startup_FitWindow(w.TextWidth, w.TextHeight, w.TextVpos, size.Columns, size.Rows);
   shown.Rows.resize(size_t(fit.Lines + 1));
+  Graphics g = frame_graphics(w);
+  startup_GraphicsMode mode = graphics_mode.load();
   for (int64_t r = 1; r <= fit.Lines; ++r) {
-    std::string line = render_line(w, fit.FirstLine + r - 1, fit.Columns);
-    if (line == shown.Rows[size_t(r - 1)]) continue;
-    shown.Rows[size_t(r - 1)] = line;
-    frame += "\x1b[" + std::to_string(r) + ";1H" + line;
+    int64_t at = fit.FirstLine + r - 1;
+    // A sixel image on the terminal's last row would scroll the screen when
+    // the cursor moves below it; that row keeps half blocks.
+    bool images = (mode == startup_GraphicsMode::Kitty || mode == startup_GraphicsMode::Sixel) &&
+                  !(mode == startup_GraphicsMode::Sixel && r == size.Rows);
+    std::string line = render_line(w, at, fit.Columns, g, !images);
+    std::vector<std::pair<int64_t, int64_t>> runs;
+    if (images && !g.Drawn.empty()) runs = drawn_runs(w, g, at, fit.Columns);
+    std::string key = runs.empty() ? line : line + std::to_string(runs_hash(w, g.Picture, at, runs));
+    if (key == shown.Rows[size_t(r - 1)]) continue;
+    shown.Rows[size_t(r - 1)] = key;
+    if (mode == startup_GraphicsMode::Kitty) frame += startup_KittyClearRow(r);
+    frame += "\x1b[" + std::to_string(r) + ";1H";
+    if (mode == startup_GraphicsMode::Sixel && images) frame += "\x1b[2K";
+    frame += line;
+    if (!runs.empty()) frame += line_images(w, g.Picture, at, r, runs, shown.Cell, mode == startup_GraphicsMode::Kitty);
   }
   if (!fit.Notice.empty() && shown.Rows[size_t(fit.Lines)] != fit.Notice) {
     shown.Rows[size_t(fit.Lines)] = fit.Notice;
@@ -212,6 +332,35 @@ void draw(Shown& shown) {
             (visible ? "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1b[?25h" : ""));
 }
 
+// The way to show graphics: the one named, or for "auto" what the terminal
+// says it can do when asked. Keys typed meanwhile are kept for the key reader.
+void settle_graphics(const std::string& name) {
+  if (name != "auto") {
+    graphics_mode = startup_GraphicsModeNamed(name);
+    return;
+  }
+  write_all(startup_GraphicsQuery);
+  std::string bytes;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  startup_GraphicsAnswer answer;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    int b = left.count() > 0 ? next_input_byte(int(left.count())) : -1;
+    if (b < 0) break;
+    bytes += char(b);
+    if (b != 'c' && b != '\\') continue;  // answers end so
+    answer = startup_GraphicsReplies(bytes);
+    if (answer.Complete) break;
+  }
+  answer = startup_GraphicsReplies(bytes);
+  graphics_mode = answer.Mode;
+  for (char c : answer.Rest) typed_ahead.push_back(uint8_t(c));
+  logline("startup_RunTerminal", std::string("Graphics shown as ") +
+                                     (answer.Mode == startup_GraphicsMode::Kitty   ? "kitty images"
+                                      : answer.Mode == startup_GraphicsMode::Sixel ? "sixel images"
+                                                                                   : "half blocks"));
+}
+
 }  // namespace
 
 int startup_RunTerminal(const startup_Options& options) {
@@ -219,6 +368,7 @@ int startup_RunTerminal(const startup_Options& options) {
     std::fputs("qv64: standard input is not a terminal; use --batch for scripts\n", stderr);
     return 2;
   }
+  settle_graphics(options.Graphics);
   startup_HandleSignals(restore_terminal, [] {
     resized.store(true);
     t_WakeDrawers();

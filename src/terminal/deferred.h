@@ -43,6 +43,9 @@ void t_ResetDeferred();
 // drawn into the window's graphic block, and drawing it into a cell.
 bool t_GlyphDrawable(const t_Window& w, uint8_t code);
 void t_DrawGlyph(const t_Window& w, uint8_t code, int ink, int paper, int64_t column, int64_t line);
+// The colours (0xRRGGBB, as the window's picture shows them) that a glyph
+// pixel of each coverage 0..255 gets at the depth in those palette colours.
+void t_GlyphShades(int64_t depth, int ink, int paper, uint32_t (&out)[256]);
 
 // A burst for the life of a scope.
 class t_DeferScope {
