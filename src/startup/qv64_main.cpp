@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
       log_silence();
     }
   }
-  if (options.Verbose && !desktop) log_alsotostderr(true);
+  if (options.Verbose) log_alsotostderr(true);
 
   if (!options.PrinterFile.empty() && !p_SetPrinterFile(options.PrinterFile)) {
     std::fprintf(stderr, "qv64: cannot write the printer file %s\n", options.PrinterFile.c_str());
