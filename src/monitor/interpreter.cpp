@@ -183,11 +183,15 @@ void cpu_MonitorAdvanceAssembled(bool echo) {
 
 void cpu_MonitorSetSink(cpu_MonitorSinkRoutine sink) { output.sink = std::move(sink); }
 
-void cpu_MonitorGuestLine(int core, const Text& line) {
+void cpu_MonitorWithoutSink(const std::function<void()>& work) {
   cpu_MonitorSinkRoutine sink = std::move(output.sink);
   output.sink = nullptr;
-  cpu_Monitor(core, line);
+  work();
   output.sink = std::move(sink);
+}
+
+void cpu_MonitorGuestLine(int core, const Text& line) {
+  cpu_MonitorWithoutSink([&] { cpu_Monitor(core, line); });
 }
 
 void cpu_MonitorRequestStop() { stop_requested.store(true, std::memory_order_relaxed); }

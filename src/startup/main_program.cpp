@@ -129,11 +129,11 @@ void startup_MonitorSession() {
   cpu68_EventHook = t_ServeRunLoopEvents;
   shell_SetInstructionListing([](bool statistics) { return cpu_InstructionListing(4, true, statistics); });
 
-  // Run statistics go straight to the window, after what the guest code
-  // wrote to window 0 meanwhile (it cannot read its output back once it ran).
+  // Run statistics go straight to the window while the line runs, after what
+  // the guest code printed there meanwhile. The line's output buffer stays as
+  // it is: it is printed after the whole line, and a later command of the
+  // same line may still read what guest code left in it.
   cpu_MonitorSetPrinter([](const std::string& line) {
-    print_bytes(cpu_MonitorOutput);
-    cpu_MonitorOutput.clear();
     if (t_Hpos(kMonitorWindow) != 1) new_line();
     print_text(line);
     new_line();
