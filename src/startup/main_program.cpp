@@ -118,7 +118,7 @@ bool cpu65_Init(bool loadRom) {
 void startup_MonitorSession() {
   if (!t_MemoryInitialized.load(std::memory_order_relaxed)) t_InitMemory();
   while (!t_TerminalReady.load(std::memory_order_relaxed)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  t_InitWindow(kMonitorWindow, 24, 80, 25, 16, "MenloRegular 16x32.font");
+  t_InitWindow(kMonitorWindow, 24, 80, 25, 16, startup_MonitorFontName);
   t_WindowCenter(kMonitorWindow);
   t_WindowFront(kMonitorWindow);
   p_InitPrinter();
