@@ -2,7 +2,8 @@
 // every row of the map and every operand shape (random registers, index bytes
 // and extension values), one executed instruction moves PC by exactly the
 // length the disassembler shows. A branch may land at its target instead,
-// which lies its displacement beyond that end; JSR pushes that end.
+// which lies its displacement beyond that end; JSR pushes that end, and TRAP
+// puts it into its exception frame.
 #include <random>
 #include <set>
 #include <string>
@@ -38,9 +39,9 @@ const Shape kShapes[] = {
 // Rows left out: their effect is a jump or a change of the whole machine (the
 // page table, the other cores, the trap and exception flow), not a next PC.
 bool left_out(const cpu68_OpcodeInfo& row) {
-  static const std::set<std::string> kFlow = {"JMP",   "RTS",     "RTD",     "RTR",      "TRAP", "STOP",
-                                              "RESET", "RTE",     "COP",     "MMUSET",   "MMUBITS",
-                                              "MMUALLOC", "CORERUN", "CORESTOP", "CORECONT", "SUSPEND"};
+  static const std::set<std::string> kFlow = {"JMP",    "RTS",     "RTD",      "RTR",      "STOP",   "RESET",
+                                              "RTE",    "COP",     "MMUSET",   "MMUBITS",  "MMUALLOC",
+                                              "CORERUN", "CORESTOP", "CORECONT", "SUSPEND"};
   return row.Presence != cpu68_Presence::Instruction || row.Command == CPU68_EXTENDED_PREFIX ||
          kFlow.count(row.Mnemonic) != 0;
 }
@@ -121,11 +122,19 @@ class InstructionLength : public Guest {
     const int64_t length = static_cast<int64_t>(cpu68_Disasm.Adr) - kCode;
     const std::string text = cpu68_Disasm.Text;
     step();
-    compared = false;
-    if (get(REG_EXCEPTION) != 0 || get(REG_PC) == kHandler) return ::testing::AssertionSuccess();
-    compared = true;
     const int64_t end = kCode + length;
     const std::string mnemonic = row.Mnemonic;
+    // The frame: the instruction's address, then the PC to return to.
+    compared = mnemonic == "TRAP" && get(REG_PC) == kHandler;
+    if (compared) {
+      const uint64_t frame = static_cast<uint64_t>(get(REG_SP));
+      if (get64(frame) == static_cast<uint64_t>(kCode) && get64(frame + 8) == static_cast<uint64_t>(end))
+        return ::testing::AssertionSuccess();
+      return ::testing::AssertionFailure() << text << ": frame PC " << std::hex << get64(frame + 8) << ", length "
+                                           << length;
+    }
+    if (get(REG_EXCEPTION) != 0 || get(REG_PC) == kHandler) return ::testing::AssertionSuccess();
+    compared = true;
     if (mnemonic == "JSR") {
       if (static_cast<int64_t>(get64(get(REG_SP))) == end) return ::testing::AssertionSuccess();
       return ::testing::AssertionFailure() << text << ": pushed " << std::hex << get64(get(REG_SP)) << ", length "
