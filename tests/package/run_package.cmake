@@ -48,8 +48,8 @@ execute_process(COMMAND ${usr}/bin/qv64 --batch
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the unpacked qv64 ended with ${status}\n${err}")
 endif()
-# The guest's standard output, then the monitor window's line.
-string(FIND "${out}" ":1000G\nHello, world!\nHello, world!\n" at)
-if(at LESS 0)
+# The guest's standard output while the code runs, then the monitor
+# window's line after the run statistics.
+if(NOT out MATCHES ":1000G\nHello, world!\n[^\n]* MIPS, [^\n]*\nHello, world!\n")
   message(FATAL_ERROR "the unpacked qv64 did not run hello:\n${out}\n${err}")
 endif()
