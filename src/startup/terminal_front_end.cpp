@@ -24,6 +24,7 @@
 #include "startup/terminal_graphics.h"
 #include "startup/terminal_keys.h"
 #include "startup/transcript.h"
+#include "terminal/deferred.h"
 #include "terminal/events.h"
 #include "terminal/text_area.h"
 #include "terminal/update.h"
@@ -157,14 +158,23 @@ struct Graphics {
   }
 };
 
-Graphics frame_graphics(const t_Window& w) {
-  Graphics g;
-  if (graphics_mode.load() == startup_GraphicsMode::Off) return g;
+// While output runs in a burst the picture lags behind the text (glyphs and
+// scrolls are drawn at its end), so the cells would all look drawn on: the
+// last picture taken outside a burst stands in for it meanwhile.
+const Graphics& frame_graphics(const t_Window& w) {
+  // Only the front end's thread draws; the pictures' buffers are kept.
+  static Graphics settled, fresh;
+  static const Graphics none;
+  if (graphics_mode.load() == startup_GraphicsMode::Off) return none;
   int64_t cells = w.TextWidth * w.TextHeight;
-  if (cells <= 0 || t_CellOffset(w, w.TextWidth, w.TextHeight) != cells - 1) return g;
-  if (!t_WindowImage(0, g.Picture)) return g;
-  g.Drawn = startup_GraphicCells(w, t_memory + w.TextMemoryStart, t_memory + t_ColourPlane(w), g.Picture);
-  return g;
+  if (cells <= 0 || t_CellOffset(w, w.TextWidth, w.TextHeight) != cells - 1) return none;
+  auto last = [&]() -> const Graphics& { return settled.Drawn.size() == size_t(cells) ? settled : none; };
+  if (t_DeferHeld(0)) return last();
+  if (!t_WindowImage(0, fresh.Picture)) return none;
+  fresh.Drawn = startup_GraphicCells(w, t_memory + w.TextMemoryStart, t_memory + t_ColourPlane(w), fresh.Picture);
+  if (t_DeferHeld(0)) return last();
+  std::swap(settled, fresh);
+  return settled;
 }
 
 // One cell's picture as a half block: the means of its upper and lower halves.
@@ -298,7 +308,7 @@ void draw(Shown& shown) {
   TerminalSize size = shown.Size.Rows > 0 ? shown.Size : TerminalSize{w.TextWidth, w.TextHeight};
   startup_TerminalFit fit = startup_FitWindow(w.TextWidth, w.TextHeight, w.TextVpos, size.Columns, size.Rows);
   shown.Rows.resize(size_t(fit.Lines + 1));
-  Graphics g = frame_graphics(w);
+  const Graphics& g = frame_graphics(w);
   startup_GraphicsMode mode = graphics_mode.load();
   for (int64_t r = 1; r <= fit.Lines; ++r) {
     int64_t at = fit.FirstLine + r - 1;
@@ -390,6 +400,7 @@ int startup_RunTerminal(const startup_Options& options) {
       std::this_thread::sleep_for(std::chrono::milliseconds(33));
     }
   }
+  draw(shown);  // the session's last changes, made while the frame before was drawn
   restore_terminal();
   flush_output_line();
   if (options.Screen) std::fputs(startup_ScreenText().c_str(), stdout);

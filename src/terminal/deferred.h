@@ -31,6 +31,10 @@ void t_DeferFlush(uint8_t window);
 // The same for every window the calling thread holds a burst on.
 void t_DeferFlushAll();
 
+// Whether some thread holds a burst on the window: then the picture may lag
+// behind the text block. For readers on other threads.
+bool t_DeferHeld(uint8_t window);
+
 // Deferral on (the default) or off, when every cell is drawn as it is printed:
 // for comparisons of the two and for benchmarks.
 void t_DeferEnable(bool on);
