@@ -22,9 +22,9 @@
 #include "startup/main_program.h"
 #include "startup/terminal_fit.h"
 #include "startup/terminal_graphics.h"
+#include "startup/terminal_pictures.h"
 #include "startup/terminal_keys.h"
 #include "startup/transcript.h"
-#include "terminal/deferred.h"
 #include "terminal/events.h"
 #include "terminal/text_area.h"
 #include "terminal/update.h"
@@ -148,46 +148,10 @@ std::string colour(int ink, int paper) {
          ";48;2;" + std::to_string(b.Red) + ";" + std::to_string(b.Green) + ";" + std::to_string(b.Blue) + "m";
 }
 
-// The picture of window 0 and which of its cells hold drawing, for a frame.
-struct Graphics {
-  t_Image Picture;
-  std::vector<bool> Drawn;  // empty: text only
-  bool drawn(const t_Window& w, int64_t column, int64_t line) const {
-    return !Drawn.empty() && column >= 1 && line >= 1 && column <= w.TextWidth && line <= w.TextHeight &&
-           Drawn[size_t((line - 1) * w.TextWidth + column - 1)];
-  }
-};
-
-// While output runs in a burst the picture lags behind the text (glyphs and
-// scrolls are drawn at its end), so the cells would all look drawn on: the
-// last picture taken outside a burst stands in for it meanwhile.
-const Graphics& frame_graphics(const t_Window& w) {
-  // Only the front end's thread draws; the pictures' buffers are kept.
-  static Graphics settled, fresh;
-  static const Graphics none;
-  if (graphics_mode.load() == startup_GraphicsMode::Off) return none;
-  int64_t cells = w.TextWidth * w.TextHeight;
-  if (cells <= 0 || t_CellOffset(w, w.TextWidth, w.TextHeight) != cells - 1) return none;
-  auto last = [&]() -> const Graphics& { return settled.Drawn.size() == size_t(cells) ? settled : none; };
-  if (t_DeferHeld(0)) return last();
-  if (!t_WindowImage(0, fresh.Picture)) return none;
-  fresh.Drawn = startup_GraphicCells(w, t_memory + w.TextMemoryStart, t_memory + t_ColourPlane(w), fresh.Picture);
-  if (t_DeferHeld(0)) return last();
-  std::swap(settled, fresh);
-  return settled;
-}
-
-// One cell's picture as a half block: the means of its upper and lower halves.
-std::string half_block(const t_Window& w, const t_Image& picture, int64_t column, int64_t line) {
-  int64_t fw = w.Font.Width, fh = w.Font.Height;
-  t_Image halves = startup_ScaledPart(picture, (column - 1) * fw, (line - 1) * fh, fw, fh, 1, 2);
-  return startup_HalfBlock(halves.Pixels[0], halves.Pixels[1]);
-}
-
 // The first columns of one screen line of window 0, with the colour changes
 // they need. Cells with drawing become half blocks, or blanks (pictured) for
 // an image the caller places over them.
-std::string render_line(const t_Window& w, int64_t line, int64_t columns, const Graphics& g, bool blocks) {
+std::string render_line(const t_Window& w, int64_t line, int64_t columns, const startup_FrameGraphics& g, bool blocks) {
   std::string out;
   int last = -1;
   int64_t plane = t_ColourPlane(w);
@@ -195,9 +159,9 @@ std::string render_line(const t_Window& w, int64_t line, int64_t columns, const 
     int64_t cell = t_CellOffset(w, c, line);
     uint8_t code = cell < 0 ? ' ' : t_memory[w.TextMemoryStart + cell];
     uint8_t col = cell < 0 ? 0x0F : t_memory[plane + cell];
-    if (g.drawn(w, c, line)) {
+    if (g.IsDrawn(w, c, line)) {
       if (blocks) {
-        out += half_block(w, g.Picture, c, line);
+        out += startup_HalfBlockCell(w, g.Picture, c, line);
         last = -1;
         continue;
       }
@@ -212,56 +176,6 @@ std::string render_line(const t_Window& w, int64_t line, int64_t columns, const 
   return out + "\x1b[0m";
 }
 
-// The cells of a line that hold drawing, as runs of first column and count.
-std::vector<std::pair<int64_t, int64_t>> drawn_runs(const t_Window& w, const Graphics& g, int64_t line,
-                                                    int64_t columns) {
-  std::vector<std::pair<int64_t, int64_t>> runs;
-  for (int64_t c = 1; c <= columns; ++c) {
-    if (!g.drawn(w, c, line)) continue;
-    if (!runs.empty() && runs.back().first + runs.back().second == c) {
-      ++runs.back().second;
-    } else {
-      runs.push_back({c, 1});
-    }
-  }
-  return runs;
-}
-
-// A fingerprint of the pixels of a line's runs: an image is sent again only
-// when it changed.
-uint64_t runs_hash(const t_Window& w, const t_Image& picture, int64_t line,
-                   const std::vector<std::pair<int64_t, int64_t>>& runs) {
-  uint64_t h = 1469598103934665603ull;
-  int64_t fw = w.Font.Width, fh = w.Font.Height;
-  for (auto [first, count] : runs) {
-    h = (h ^ uint64_t(first * 1000 + count)) * 1099511628211ull;
-    for (int64_t y = (line - 1) * fh; y < line * fh; ++y)
-      for (int64_t x = (first - 1) * fw; x < (first - 1 + count) * fw; ++x)
-        h = (h ^ picture.Pixels[size_t(y * picture.Width + x)]) * 1099511628211ull;
-  }
-  return h;
-}
-
-// The pixel size of one terminal cell; 0 x 0 when the terminal does not say.
-struct CellPixels {
-  int64_t Width = 0, Height = 0;
-};
-
-// The images of a line's runs, each placed over its cells on terminal row row.
-std::string line_images(const t_Window& w, const t_Image& picture, int64_t line, int64_t row,
-                        const std::vector<std::pair<int64_t, int64_t>>& runs, CellPixels cell, bool kitty) {
-  std::string out;
-  int64_t fw = w.Font.Width, fh = w.Font.Height;
-  // Kitty scales what it gets; without the cell's size half the font's does.
-  int64_t cw = cell.Width > 0 ? cell.Width : fw / 2, ch = cell.Height > 0 ? cell.Height : fh / 2;
-  for (auto [first, count] : runs) {
-    t_Image part = startup_ScaledPart(picture, (first - 1) * fw, (line - 1) * fh, count * fw, fh, count * cw, ch);
-    out += "\x1b[" + std::to_string(row) + ";" + std::to_string(first) + "H";
-    out += kitty ? startup_KittyImage(part, count, 1) : startup_SixelImage(part);
-  }
-  return out;
-}
-
 // The terminal's size; 0 x 0 when it cannot be asked (then everything is drawn).
 struct TerminalSize {
   int64_t Columns = 0, Rows = 0;
@@ -274,7 +188,7 @@ TerminalSize terminal_size() {
   return {ws.ws_col, ws.ws_row};
 }
 
-CellPixels cell_pixels() {
+startup_CellPixels cell_pixels() {
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
   return {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
@@ -286,7 +200,7 @@ std::atomic<bool> resized{true};
 
 struct Shown {
   TerminalSize Size;
-  CellPixels Cell;
+  startup_CellPixels Cell;
   std::vector<std::string> Rows;
   int64_t Column = 0, Line = 0;
 };
@@ -308,7 +222,8 @@ void draw(Shown& shown) {
   TerminalSize size = shown.Size.Rows > 0 ? shown.Size : TerminalSize{w.TextWidth, w.TextHeight};
   startup_TerminalFit fit = startup_FitWindow(w.TextWidth, w.TextHeight, w.TextVpos, size.Columns, size.Rows);
   shown.Rows.resize(size_t(fit.Lines + 1));
-  const Graphics& g = frame_graphics(w);
+  static const startup_FrameGraphics none;
+  const startup_FrameGraphics& g = graphics_mode.load() == startup_GraphicsMode::Off ? none : startup_WindowGraphics(w);
   startup_GraphicsMode mode = graphics_mode.load();
   for (int64_t r = 1; r <= fit.Lines; ++r) {
     int64_t at = fit.FirstLine + r - 1;
@@ -317,16 +232,16 @@ void draw(Shown& shown) {
     bool images = (mode == startup_GraphicsMode::Kitty || mode == startup_GraphicsMode::Sixel) &&
                   !(mode == startup_GraphicsMode::Sixel && r == size.Rows);
     std::string line = render_line(w, at, fit.Columns, g, !images);
-    std::vector<std::pair<int64_t, int64_t>> runs;
-    if (images && !g.Drawn.empty()) runs = drawn_runs(w, g, at, fit.Columns);
-    std::string key = runs.empty() ? line : line + std::to_string(runs_hash(w, g.Picture, at, runs));
+    startup_CellRuns runs;
+    if (images && !g.Drawn.empty()) runs = startup_DrawnRuns(w, g, at, fit.Columns);
+    std::string key = runs.empty() ? line : line + std::to_string(startup_RunsFingerprint(w, g.Picture, at, runs));
     if (key == shown.Rows[size_t(r - 1)]) continue;
     shown.Rows[size_t(r - 1)] = key;
     if (mode == startup_GraphicsMode::Kitty) frame += startup_KittyClearRow(r);
     frame += "\x1b[" + std::to_string(r) + ";1H";
     if (mode == startup_GraphicsMode::Sixel && images) frame += "\x1b[2K";
     frame += line;
-    if (!runs.empty()) frame += line_images(w, g.Picture, at, r, runs, shown.Cell, mode == startup_GraphicsMode::Kitty);
+    if (!runs.empty()) frame += startup_LineImages(w, g.Picture, at, r, runs, shown.Cell, mode == startup_GraphicsMode::Kitty);
   }
   if (!fit.Notice.empty() && shown.Rows[size_t(fit.Lines)] != fit.Notice) {
     shown.Rows[size_t(fit.Lines)] = fit.Notice;
@@ -349,26 +264,9 @@ void settle_graphics(const std::string& name) {
     graphics_mode = startup_GraphicsModeNamed(name);
     return;
   }
-  write_all(startup_GraphicsQuery);
-  std::string bytes;
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  startup_GraphicsAnswer answer;
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    int b = left.count() > 0 ? next_input_byte(int(left.count())) : -1;
-    if (b < 0) break;
-    bytes += char(b);
-    if (b != 'c' && b != '\\') continue;  // answers end so
-    answer = startup_GraphicsReplies(bytes);
-    if (answer.Complete) break;
-  }
-  answer = startup_GraphicsReplies(bytes);
+  startup_GraphicsAnswer answer = startup_AskTerminal(next_input_byte, write_all);
   graphics_mode = answer.Mode;
   for (char c : answer.Rest) typed_ahead.push_back(uint8_t(c));
-  logline("startup_RunTerminal", std::string("Graphics shown as ") +
-                                     (answer.Mode == startup_GraphicsMode::Kitty   ? "kitty images"
-                                      : answer.Mode == startup_GraphicsMode::Sixel ? "sixel images"
-                                                                                   : "half blocks"));
 }
 
 }  // namespace
