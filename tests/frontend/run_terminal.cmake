@@ -18,3 +18,13 @@ foreach(wanted "=1E" "${ESC}[38;2;" "${ESC}[?1049l")
 endforeach()
 file(READ ${log_file} log)
 qv64_expect_in("${log}" "the log file" "cpu68_Run: _Core00 started" "PutSlot#3: A\n")
+
+# The log cannot go to standard error when that is the terminal the window is
+# drawn in: --verbose and --log - are refused there.
+foreach(option --verbose "--log=-")
+  execute_process(COMMAND ${SCRIPT_TOOL} -q -e -c "'${QV64}' --terminal --resources '${RESOURCES}' ${option}" /dev/null
+                  INPUT_FILE /dev/null OUTPUT_VARIABLE out RESULT_VARIABLE status TIMEOUT 60)
+  if(NOT status EQUAL 2 OR NOT out MATCHES "the log cannot go to standard error")
+    message(FATAL_ERROR "${option} in the terminal: status ${status}\n${out}")
+  endif()
+endforeach()
