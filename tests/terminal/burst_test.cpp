@@ -67,6 +67,28 @@ TEST_F(Bursts, FinalPictureEqualsDrawingLineByLine) {
                      std::string s = listing(120);
                      t_PrintSmart(0, std::vector<uint8_t>(s.begin(), s.end()));
                    }});
+  // The monitor's printer writes runs of plain characters at once.
+  auto smart = [](const std::string& s) { t_PrintSmart(0, std::vector<uint8_t>(s.begin(), s.end())); };
+  cases.push_back({"monitor output, part of the columns", [] { open_text(4); }, [smart] {
+                     t_Area(0, 5, 3, 60, 20);
+                     smart(listing(60));
+                   }});
+  cases.push_back({"monitor output, colours and inverse", [] { open_text(24); }, [smart] {
+                     std::string s = listing(20) + "ab\x0F" + listing(3) + "\x0E\x1B" "Ccd\x1B" "Ref\x11gh";
+                     smart(s + "\x1E\x1E\x1D\x1F" + listing(4) + "\x13" + listing(30) + "\x12tab\x14" + listing(5));
+                   }});
+  cases.push_back({"monitor output, codes the font lacks", [] {
+                     t_Font f = monitor_font();
+                     f.Start = 32, f.End = 126;
+                     t_InitWindow(0, 24, false, 16 * 30, 32 * 8, 0, 0, f, true);
+                   }, [smart] {
+                     std::string s;
+                     for (int n = 0; n < 40; ++n) s += listing(2) + "\x7F\x80\xFF" + char(n + 32);
+                     smart(s);
+                   }});
+  cases.push_back({"monitor output, window wider than its columns", [] {
+                     t_InitWindow(0, 24, false, 16 * 20 + 9, 32 * 6 + 5, 0, 0, monitor_font(), true);
+                   }, [smart] { smart(listing(50)); }});
   cases.push_back({"part of the lines", [] { open_text(24); }, [] {
                      t_Area(0, 1, 5, 80, 15);
                      t_Print(0, listing(60));
