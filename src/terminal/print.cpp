@@ -2,9 +2,7 @@
 // monitor's byte printer.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
-#include "memory/mmu.h"
 #include "terminal/deferred.h"
 #include "terminal/events.h"
 #include "terminal/output.h"
@@ -44,32 +42,18 @@ void print_code(uint8_t window, int64_t code) {
 }
 
 // A run of plain characters (display mode 0, codes from 32 up) that stays on
-// the cursor's line, in a burst: the text block takes the whole run and its
-// cells wait for their glyphs, as print_code would leave them one by one.
-// Returns how many bytes it took; 0 sends the next byte the general way.
+// the cursor's line, printed as print_code would one by one. Returns how many
+// bytes it took; 0 sends the next byte the general way.
 size_t print_plain_run(uint8_t window, const uint8_t* bytes, size_t n) {
   if (n == 0 || bytes[0] < 32) return 0;
   t_Window& w = t_Windows[window];
-  const t_Font& f = w.Font;
-  if (w.TextDisplayMode != 0 || w.TextRedirectOutput != 1 || f.Format != 2 || !t_TextUsable(window)) return 0;
-  int64_t column = w.TextHpos, line = w.TextVpos, last = t_ClampedArea(w).LastColumn;
+  if (w.TextDisplayMode != 0 || !t_TextUsable(window)) return 0;
+  int64_t column = w.TextHpos, last = t_ClampedArea(w).LastColumn;
   // The character in the last column moves the cursor on to the next line.
-  if (column < 1 || line < 1 || column >= last) return 0;
+  if (column >= last) return 0;
   size_t limit = std::min(n, size_t(last - column)), k = 0;
-  while (k < limit) {
-    uint8_t code = bytes[k];
-    if (code < 32 || code < f.Start || code > f.End || !t_GlyphDrawable(w, code)) break;
-    ++k;
-  }
-  if (k == 0) return 0;
-  int64_t end = column + int64_t(k) - 1;
-  if (f.Width * end > w.Width || f.Height * line > w.Height || t_CellOffset(w, end, line) < 0) return 0;
-  int64_t cell = t_CellOffset(w, column, line);
-  if (!t_DeferCells(window, cell, int64_t(k))) return 0;
-  int ink = w.TextColor >> 4, paper = w.TextColor & 15;
-  if (w.TextInverse) std::swap(ink, paper);
-  std::memcpy(t_memory + w.TextMemoryStart + cell, bytes, k);
-  std::memset(t_memory + t_ColourPlane(w) + cell, paper | ink << 4, k);
+  while (k < limit && bytes[k] >= 32) ++k;
+  t_PrintSymbols(window, bytes, k, w.TextColor, column, w.TextVpos);
   w.TextHpos = column + int64_t(k);
   return k;
 }

@@ -1,6 +1,7 @@
 // t_PrintSymbol: one glyph into the graphic block at any bit depth, and the
 // cell's code and colour into the text block.
 #include <cstdio>
+#include <cstring>
 
 #include "memory/mmu.h"
 #include "terminal/deferred.h"
@@ -181,6 +182,32 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t column,
   if (cell < 0) return;
   t_memory[w.TextMemoryStart + cell] = code;
   t_memory[t_ColourPlane(w) + cell] = uint8_t(paper | ink << 4);
+}
+
+void t_PrintSymbols(uint8_t window, const uint8_t* codes, size_t count, uint8_t colour, int64_t column,
+                    int64_t line) {
+  if (count == 0) return;
+  int64_t end = column + int64_t(count) - 1;
+  auto at_once = [&] {
+    if (window > 7 || t_Windows[window].TextRedirectOutput != 1 || !t_TextUsable(window)) return false;
+    const t_Window& w = t_Windows[window];
+    const t_Font& f = w.Font;
+    if (f.Format != 2 || column < 1 || line < 1 || f.Width * end > w.Width || f.Height * line > w.Height) return false;
+    for (size_t k = 0; k < count; ++k)
+      if (codes[k] < f.Start || codes[k] > f.End || !t_GlyphDrawable(w, codes[k])) return false;
+    return t_CellOffset(w, end, line) >= 0;
+  };
+  int64_t cell = at_once() ? t_CellOffset(t_Windows[window], column, line) : -1;
+  // In a burst the whole run waits for its glyphs; otherwise cell by cell.
+  if (cell < 0 || !t_DeferCells(window, cell, int64_t(count))) {
+    for (size_t k = 0; k < count; ++k) t_PrintSymbol(window, codes[k], colour, column + int64_t(k), line);
+    return;
+  }
+  const t_Window& w = t_Windows[window];
+  int ink = colour >> 4, paper = colour & 15;
+  if (w.TextInverse) std::swap(ink, paper);
+  std::memcpy(t_memory + w.TextMemoryStart + cell, codes, count);
+  std::memset(t_memory + t_ColourPlane(w) + cell, paper | ink << 4, count);
 }
 
 void t_PrintSymbol(uint8_t window, uint8_t code, int64_t column, int64_t line) {
