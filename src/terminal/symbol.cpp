@@ -1,5 +1,6 @@
 // t_PrintSymbol: one glyph into the graphic block at any bit depth, and the
 // cell's code and colour into the text block.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -44,7 +45,10 @@ struct Shades {
   }
   int mix(int v, uint8_t p, uint8_t k) const { return (255 - v) * p / 255 + v * k / 255; }
   int32_t of(int v) {
-    if (cache[v] >= 0) return cache[v];
+    int32_t known = cache[v];
+    return known >= 0 ? known : make(v);
+  }
+  int32_t make(int v) {
     int r = mix(v, P.Red, K.Red), g = mix(v, P.Green, K.Green), b = mix(v, P.Blue, K.Blue);
     int32_t out = 0;
     switch (depth) {
@@ -68,23 +72,34 @@ void draw_rows(uint8_t* base, const uint8_t* src, Shades& shades, int64_t width,
                int64_t fh) {
   for (int64_t j = 0; j < fh; ++j) {
     int64_t row = (y0 + j) * width;
-    for (int64_t i = 0; i < fw; ++i) {
-      int64_t x = x0 + i, pixel = row + x;
-      int32_t s = shades.of(src[j * fw + i]);
-      if constexpr (Depth == 1) {
-        uint8_t& byte = base[pixel / 8];
-        uint8_t bit = uint8_t(0x80 >> (x % 8));
-        byte = s ? (byte | bit) : (byte & ~bit);
-      } else if constexpr (Depth == 4) {
-        uint8_t& byte = base[pixel / 2];
-        byte = (x % 2 == 0) ? uint8_t((byte & 0x0F) | s << 4) : uint8_t((byte & 0xF0) | s);
-      } else if constexpr (Depth == 8) {
-        base[pixel] = uint8_t(s);
-      } else if constexpr (Depth == 16) {
-        base[pixel * 2 + 1] = uint8_t(s);  // the first byte is left alone
-      } else {
-        uint8_t* p = base + pixel * (Depth / 8) + (Depth == 32 ? 1 : 0);
-        p[0] = uint8_t(s >> 16), p[1] = uint8_t(s >> 8), p[2] = uint8_t(s);
+    const uint8_t* coverage = src + j * fw;
+    if constexpr (Depth == 1 || Depth == 4) {
+      for (int64_t i = 0; i < fw; ++i) {
+        int64_t x = x0 + i, pixel = row + x;
+        int32_t s = shades.of(coverage[i]);
+        if constexpr (Depth == 1) {
+          uint8_t& byte = base[pixel / 8];
+          uint8_t bit = uint8_t(0x80 >> (x % 8));
+          byte = s ? (byte | bit) : (byte & ~bit);
+        } else {
+          uint8_t& byte = base[pixel / 2];
+          byte = (x % 2 == 0) ? uint8_t((byte & 0x0F) | s << 4) : uint8_t((byte & 0xF0) | s);
+        }
+      }
+    } else {
+      // Whole bytes a pixel: one pointer walks the row.
+      constexpr int step = Depth / 8;
+      uint8_t* p = base + (row + x0) * step;
+      for (int64_t i = 0; i < fw; ++i, p += step) {
+        int32_t s = shades.of(coverage[i]);
+        if constexpr (Depth == 8) {
+          p[0] = uint8_t(s);
+        } else if constexpr (Depth == 16) {
+          p[1] = uint8_t(s);  // the first byte is left alone
+        } else {
+          uint8_t* q = p + (Depth == 32 ? 1 : 0);
+          q[0] = uint8_t(s >> 16), q[1] = uint8_t(s >> 8), q[2] = uint8_t(s);
+        }
       }
     }
   }
@@ -193,8 +208,10 @@ void t_PrintSymbols(uint8_t window, const uint8_t* codes, size_t count, uint8_t 
     const t_Window& w = t_Windows[window];
     const t_Font& f = w.Font;
     if (f.Format != 2 || column < 1 || line < 1 || f.Width * end > w.Width || f.Height * line > w.Height) return false;
-    for (size_t k = 0; k < count; ++k)
-      if (codes[k] < f.Start || codes[k] > f.End || !t_GlyphDrawable(w, codes[k])) return false;
+    // Whether a glyph can be drawn depends on the code only through the font's
+    // size, so the highest code of the run answers for all of them.
+    auto [low, high] = std::minmax_element(codes, codes + count);
+    if (*low < f.Start || *high > f.End || !t_GlyphDrawable(w, *high)) return false;
     return t_CellOffset(w, end, line) >= 0;
   };
   int64_t cell = at_once() ? t_CellOffset(t_Windows[window], column, line) : -1;
