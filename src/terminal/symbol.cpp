@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "memory/mmu.h"
 #include "terminal/deferred.h"
@@ -105,6 +106,39 @@ void draw_rows(uint8_t* base, const uint8_t* src, Shades& shades, int64_t width,
   }
 }
 
+// Glyphs drawn at a depth where each pixel is whole bytes and all of them are
+// written (8 and 24 bits), kept as those bytes for the last colours: output
+// repeats a few codes in one colour, and a kept glyph is a copy of its rows.
+// An entry holds the coverage it was made from, so a changed font is noticed.
+struct KeptGlyphs {
+  int depth = 0;
+  t_RGBColor P, K;
+  int64_t fw = 0, fh = 0;
+  std::vector<uint8_t> coverage[256], pixels[256];
+};
+
+template <int Depth>
+void copy_kept(uint8_t* base, const uint8_t* src, Shades& shades, uint8_t code, int64_t width, int64_t x0, int64_t y0,
+               int64_t fw, int64_t fh) {
+  constexpr int step = Depth / 8;
+  thread_local KeptGlyphs kept;
+  if (kept.depth != Depth || !(kept.P == shades.P) || !(kept.K == shades.K) || kept.fw != fw || kept.fh != fh) {
+    kept.depth = Depth, kept.P = shades.P, kept.K = shades.K, kept.fw = fw, kept.fh = fh;
+    for (auto& c : kept.coverage) c.clear();
+  }
+  size_t size = size_t(fw * fh);
+  std::vector<uint8_t>& coverage = kept.coverage[code];
+  std::vector<uint8_t>& pixels = kept.pixels[code];
+  if (coverage.size() != size || !std::equal(coverage.begin(), coverage.end(), src)) {
+    coverage.assign(src, src + size);
+    pixels.resize(size * step);
+    draw_rows<Depth>(pixels.data(), src, shades, fw, 0, 0, fw, fh);
+  }
+  size_t row_bytes = size_t(fw) * step;
+  for (int64_t j = 0; j < fh; ++j)
+    std::memcpy(base + ((y0 + j) * width + x0) * step, pixels.data() + size_t(j) * row_bytes, row_bytes);
+}
+
 }  // namespace
 
 bool t_GlyphDrawable(const t_Window& w, uint8_t code) {
@@ -132,9 +166,9 @@ void t_DrawGlyph(const t_Window& w, uint8_t code, int ink, int paper, int64_t co
   switch (depth) {
     case 1: draw_rows<1>(base, src, shades, width, x0, y0, fw, fh); break;
     case 4: draw_rows<4>(base, src, shades, width, x0, y0, fw, fh); break;
-    case 8: draw_rows<8>(base, src, shades, width, x0, y0, fw, fh); break;
+    case 8: copy_kept<8>(base, src, shades, code, width, x0, y0, fw, fh); break;
     case 16: draw_rows<16>(base, src, shades, width, x0, y0, fw, fh); break;
-    case 24: draw_rows<24>(base, src, shades, width, x0, y0, fw, fh); break;
+    case 24: copy_kept<24>(base, src, shades, code, width, x0, y0, fw, fh); break;
     case 32: draw_rows<32>(base, src, shades, width, x0, y0, fw, fh); break;
     default: break;
   }
