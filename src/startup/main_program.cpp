@@ -2,6 +2,7 @@
 #include "startup/main_program.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "coprocessor/commands.h"
@@ -123,7 +124,11 @@ void startup_MonitorSession() {
   t_WindowFront(kMonitorWindow);
   p_InitPrinter();
   bool rom = cpu65_Init(true);
-  cpu68_InitCoprocessor();
+  if (!cpu68_InitCoprocessor()) {
+    // A defect of the build (the log names it): no session without the services.
+    std::fputs("qv64: the coprocessor's command table is broken; see the log\n", stderr);
+    return;
+  }
   f_InstallDialogs(input_exhausted);
   cpu68_MenuHandler = shell_MenuHandler;
   cpu68_EventHook = t_ServeRunLoopEvents;

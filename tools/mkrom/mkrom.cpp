@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "coprocessor/names.h"
+#include "coprocessor/commands.h"
 #include "memory/mmu.h"
 #include "monitor/monitor.h"
 #include "monitor/program_files.h"
