@@ -21,7 +21,7 @@
 #include "monitor/monitor.h"
 #include "monitor/run_commands.h"
 #include "printer/printer.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "utilities/log.h"
 
 namespace {

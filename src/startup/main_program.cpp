@@ -18,7 +18,8 @@
 #include "monitor/run_commands.h"
 #include "printer/printer.h"
 #include "startup/shell/menu_handler.h"
-#include "terminal/events.h"
+#include "events/events.h"
+#include "terminal/graphics_unit.h"
 #include "terminal/host_windows.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
@@ -129,6 +130,7 @@ void startup_MonitorSession() {
     std::fputs("qv64: the coprocessor's command table is broken; see the log\n", stderr);
     return;
   }
+  cpu68_InstallGraphicsUnit(&t_GraphicsUnit());
   f_InstallDialogs(input_exhausted);
   cpu68_MenuHandler = shell_MenuHandler;
   cpu68_EventHook = t_ServeRunLoopEvents;
