@@ -21,10 +21,9 @@ const cpu68_GraphicsUnit* ready_unit() {
 void op_gpuset() {
   const cpu68_GraphicsUnit* unit = ready_unit();
   if (!unit) return raise(CPU68_GPU_EXCEPTION);
-  bool sup = supervisor();
-  cpu68_EA v = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
-  cpu68_EA n = decode_next<SIZE_X, ACCESS_ADDRESS>(sup);
-  if (int64_t e = first_error(v, n)) return raise(e);
+  Operand<SIZE_X, ACCESS_SOURCE> v;
+  Operand<SIZE_X, ACCESS_ADDRESS> n;
+  if (!open_operands<FirstEA::AtPC>(supervisor(), v, n)) return;
   if (!unit->SetRegister(static_cast<uint64_t>(n.Location), v.Value)) raise(CPU68_GPU_EXCEPTION);
 }
 
@@ -32,9 +31,9 @@ void op_gpuget() {
   const cpu68_GraphicsUnit* unit = ready_unit();
   if (!unit) return raise(CPU68_GPU_EXCEPTION);
   bool sup = supervisor();
-  cpu68_EA n = decode_first_extended(SIZE_X, ACCESS_ADDRESS, sup);
-  cpu68_EA dst = decode_next<SIZE_X, ACCESS_DESTINATION>(sup);
-  if (int64_t e = first_error(n, dst)) return raise(e);
+  Operand<SIZE_X, ACCESS_ADDRESS> n;
+  Operand<SIZE_X, ACCESS_DESTINATION> dst;
+  if (!open_operands<FirstEA::AtPC>(sup, n, dst)) return;
   uint64_t v;
   if (!unit->GetRegister(static_cast<uint64_t>(n.Location), v)) return raise(CPU68_GPU_EXCEPTION);
   raise(write_nz<SIZE_X>(v, dst.Location, sup));
