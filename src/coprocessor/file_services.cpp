@@ -1,6 +1,9 @@
 // Commands 128..158: the guest file system. Parameters come from the block at
-// $00 (64-bit pointers p0, p8, p16 and single bytes), answers go to guest
+// $00 (64-bit pointers p0, p8, p16 and single bytes; FSDelete alone takes a
+// 32-bit pointer at $00), answers go to guest
 // memory, the buffer at $200 or the flags; the services set FSErrorCode.
+#include <algorithm>
+
 #include "coprocessor/commands.h"
 #include "coprocessor/services.h"
 #include "cpu/registers.h"
@@ -15,6 +18,8 @@ constexpr int64_t kBuffer = 0x200;
 constexpr uint8_t kCpuType = 6;
 
 int64_t p(int64_t address) { return f_GetPointer(address); }
+// A 32-bit pointer: the long at address, 0 when it cannot be read.
+int64_t p32(int64_t address) { return std::max<int64_t>(mmu_GetLong(address, true), 0); }
 uint8_t b(int64_t address) {
   int64_t v = mmu_GetByte(address, true);
   return v < 0 ? 0 : uint8_t(v);
@@ -61,9 +66,8 @@ int64_t read_str(int) { return pair(FSReadStr(b(8), b(9), p(0))); }
 int64_t write_str(int) { return pair(FSWriteStr(b(8), p(0))); }
 int64_t insert_str(int) { return pair(FSInsertStr(b(8), p(0))); }
 int64_t search_str(int) { return pair(FSSearchStr(b(8), p(0))); }
-// The name pointer is the 64-bit p0 like every other: a 32-bit read at $00
-// would take its high half, 0 for every name below 4 GiB.
-int64_t delete_file(int) { return FSDelete(p(0)); }
+// The name pointer is the long at $00; $04..$07 may hold anything.
+int64_t delete_file(int) { return FSDelete(p32(0)); }
 int64_t rename_file(int) { return FSRename(p(0), p(8)); }
 int64_t lock_file(int) { return FSLock(p(0), b(8)); }
 int64_t bin_info(int) { return FSBinInfo(p(0), b(8), kBuffer); }
@@ -107,7 +111,10 @@ constexpr cop_Command kRows[] = {
     {0x8D, "FSGetInfo", get_info, flags_pair,
      "b0 handle, b1 type", "at $200: 129 the size, 130 the position (decimal guest strings), 131 open, 132 modified (a byte); 128 tests the end of the file", "Pair"},
     {0x8E, "FSSetInfo", set_info, flags_pair,
-     "b0 handle, b1 type, the decimal guest string at $200", "129 sets the size (cuts, or pads with blanks: the way to make room in a new file), 130 the position", "Pair"},
+     "b0 handle, b1 type, the decimal guest string at $200",
+     "129 sets the size (cuts, or pads with blanks: the way to make room in a new file; a negative size is refused "
+     "with error 9 and changes nothing), 130 the position (a negative one is refused the same way)",
+     "Pair"},
     {0x8F, "FSFreNextBuf", free_handle, flags_boolean,
      "-", "the lowest free handle from 1 to 15, at $00", "Boolean"},
     {0x90, "FSReadByte", read_byte, flags_pair,
@@ -127,7 +134,7 @@ constexpr cop_Command kRows[] = {
     {0x97, "FSSearchStr", search_str, flags_pair,
      "b8 handle, p0 string", "moves the position to the next occurrence", "Pair"},
     {0x98, "FSDelete", delete_file, flags_boolean,
-     "p0 name (read as 32 bits)", "deletes the file", "Boolean"},
+     "the long at $00: name (a 32-bit pointer)", "deletes the file", "Boolean"},
     {0x99, "FSRename", rename_file, flags_boolean,
      "p0 old, p8 new name", "renames", "Boolean"},
     {0x9A, "FSLock", lock_file, flags_boolean,
