@@ -12,9 +12,9 @@
 
 namespace {
 
-// One entry per command byte; a null service means no command. Filled by
-// cpu68_InitCoprocessor on the program thread before a core runs, then only
-// read, by whichever thread executes COP.
+// One entry per command byte; a null service means no command (or a
+// reserved one). Filled by cpu68_InitCoprocessor on the program thread
+// before a core runs, then only read, by whichever thread executes COP.
 std::array<cop_Command, 256> table;
 
 }  // namespace
@@ -33,8 +33,8 @@ std::string cop_BuildTable(std::span<const cop_Group> groups) {
   std::array<bool, 256> bound{};
   for (const cop_Group& group : groups) {
     for (const cop_Command& row : group.Rows) {
-      if (row.Number < 0 || row.Number > 255) return "command " + std::string(row.Name) + ": no number " +
-                                                      std::to_string(row.Number);
+      if (row.Number < 0 || row.Number > 255)
+        return "command " + std::string(row.Name) + ": no number " + std::to_string(row.Number);
       const size_t n = static_cast<size_t>(row.Number);
       if (bound[n]) {
         return "command #" + hexstring2(row.Number) + " bound twice: " + built[n].Name + " and " + row.Name;

@@ -9,7 +9,6 @@
 #include "monitor/file_commands.h"
 #include "monitor/links.h"
 #include "monitor/monitor.h"
-#include "monitor/run_commands.h"
 #include "utilities/hex.h"
 #include "utilities/log.h"
 #include "utilities/textops.h"
