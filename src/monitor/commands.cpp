@@ -34,7 +34,8 @@ constexpr cpu_MonitorCommand kRows[] = {
      true},
     {":", cpu_Monitor_3A, "`n: bb bb ...`",
      "store the bytes from address n on (without n: where the last store ended); two digits are one byte, "
-     "blanks are optional between pairs, an odd digit count gets a 0 in front (`300:012` stores 01 02)",
+     "blanks are optional between pairs, an odd digit count gets a 0 in front (`300:012` stores 01 02); a number may "
+     "have any count of digits (`300:112233445566778899` stores nine bytes)",
      true},
     {".", cpu_Monitor_46, "`a.`", "take a as the start of a range"},
     {"<", cpu_Monitor_3C, "`d<`", "take d as the destination (`M`, `V`) or the byte to search for (Ctrl-S)"},
@@ -48,14 +49,15 @@ constexpr cpu_MonitorCommand kRows[] = {
     {"!", enter_assembler_mode, "`!`", "enter assembler mode (the rest of the line is ignored); see below"},
     {"G", cpu_MonitorCall, "`nG`",
      "call the code at n (default: the program counter) as a subroutine: run until its `RTS` (or a `STOP` or "
-     "an exception), then show the run statistics"},
+     "an exception), then show the run statistics; n is pushed as the return address first, as `JSR` would, so the "
+     "final `RTS` leaves SP where it was and PC at n"},
     {"\x07", cpu_MonitorRunCore, "`n[Ctrl-G]`",
      "run core 0 from n (default: the program counter) until it stops, then show the run statistics"},
     {"S", step, "`nS`",
      "execute one instruction at n (default: the program counter); show the next instruction and the registers"},
     {"T", trace, "`nT`",
      "trace from n (default: the program counter) until the subroutine returns, stops or takes an exception; "
-     "show the next instruction and the registers"},
+     "show the next instruction and the registers; the return address is pushed as for `G`"},
     {"#\x05", cpu_MonitorShowRegisters, "`n#`", "show the registers of core n (default 0)"},
     {"\x06", cpu_MonitorShowFPRegisters, "`n[Ctrl-F]`", "show the floating-point registers of core n (default 0)"},
     {"\x10", cpu_MonitorOutputSlot, "`n[Ctrl-P]`",
