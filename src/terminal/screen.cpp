@@ -1,4 +1,5 @@
 // Reading and saving the text screen, dialog frames and the output pause.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -55,6 +56,49 @@ void t_SetScreen(uint8_t window, std::string_view text) {
     t_PrintSymbol(window, uint8_t(c > 255 ? '?' : c), w.TextColor, column, line);
     if (++column > w.TextWidth) column = 1, ++line;
   }
+}
+
+t_SavedLines t_SaveLines(uint8_t window, int64_t first, int64_t last) {
+  t_SavedLines saved;
+  saved.Window = window;
+  if (!t_CheckText("t_SaveLines", window)) return saved;
+  t_DeferFlush(window);  // the pixels as the cells say
+  const t_Window& w = t_Windows[window];
+  first = std::max<int64_t>(first, 1), last = std::min(last, w.TextHeight);
+  if (first > last) return saved;
+  int64_t from = t_CellOffset(w, 1, first), to = t_CellOffset(w, w.TextWidth, last);
+  if (from >= 0 && to >= from) {
+    saved.TextStart = w.TextMemoryStart;
+    saved.CellOffset = from;
+    const uint8_t* codes = t_memory + w.TextMemoryStart;
+    const uint8_t* colours = t_memory + t_ColourPlane(w);
+    saved.Codes.assign(codes + from, codes + to + 1);
+    saved.Colours.assign(colours + from, colours + to + 1);
+  }
+  int64_t height = w.Font.Height, rows_from = height * (first - 1), rows_to = std::min(height * last, int64_t(w.Height));
+  int64_t bits = w.Width * w.BitDepth;
+  if (w.MemoryStart >= 0 && rows_to > rows_from && bits > 0) {
+    int64_t begin = rows_from * bits / 8, end = (rows_to * bits + 7) / 8;
+    if (w.MemoryStart + end <= MMU_TERMINAL_SIZE) {
+      saved.GraphicStart = w.MemoryStart;
+      saved.PixelOffset = begin;
+      saved.Pixels.assign(t_memory + w.MemoryStart + begin, t_memory + w.MemoryStart + end);
+    }
+  }
+  return saved;
+}
+
+void t_RestoreLines(const t_SavedLines& saved) {
+  uint8_t window = saved.Window;
+  if (!t_CheckText("t_RestoreLines", window)) return;
+  t_DeferFlush(window);  // nothing drawn later over what comes back
+  const t_Window& w = t_Windows[window];
+  if (saved.TextStart >= 0 && saved.TextStart == w.TextMemoryStart) {
+    std::copy(saved.Codes.begin(), saved.Codes.end(), t_memory + w.TextMemoryStart + saved.CellOffset);
+    std::copy(saved.Colours.begin(), saved.Colours.end(), t_memory + t_ColourPlane(w) + saved.CellOffset);
+  }
+  if (saved.GraphicStart >= 0 && saved.GraphicStart == w.MemoryStart)
+    std::copy(saved.Pixels.begin(), saved.Pixels.end(), t_memory + w.MemoryStart + saved.PixelOffset);
 }
 
 void t_TitleBar(uint8_t window, std::string_view title, int64_t width) {
