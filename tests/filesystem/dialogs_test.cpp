@@ -10,6 +10,7 @@
 #include "monitor/monitor.h"
 #include "terminal/graphics.h"
 #include "terminal/output.h"
+#include "terminal/text_area.h"
 #include "utilities/textops.h"
 #include "utilities/paths.h"
 
@@ -397,5 +398,23 @@ TEST_F(DialogTest, EveryDialogPutsBackTheColoursInverseCellsAndPixelsItCovered) 
     EXPECT_EQ(w.TextHpos, 7) << c.what;
     EXPECT_EQ(w.TextColor, 0xF0) << c.what;
     EXPECT_FALSE(w.TextInverse) << c.what;
+  }
+}
+
+TEST_F(DialogTest, TheSelectionBarFillsTheListFromFrameToFrame) {
+  const t_Window& w = t_Windows[0];
+  auto colour = [&](int64_t column, int64_t line) { return t_memory[t_ColourPlane(w) + t_CellOffset(w, column, line)]; };
+  for (int64_t width : {40, 60, 80}) {
+    keys("\x1b");
+    f_OpenDialog(0, dir, "Laden", "", 2, 10, width, f_DialogDrawOnly);
+    const f_DialogShape& d = f_Dialog.Shape;
+    int64_t row = d.Top + 3, right = d.Left + width - 2;
+    const uint8_t bar = colour(d.Left + 1, row);
+    const uint8_t plain = colour(d.Left + 1, row + 1);
+    EXPECT_NE(bar, plain) << width;
+    for (int64_t column = d.Left + 1; column <= right; ++column)
+      EXPECT_EQ(colour(column, row), bar) << "width " << width << ", column " << column;
+    EXPECT_EQ(colour(right, row + 1), plain) << width;
+    EXPECT_EQ(t_ScrnAsc(0, right + 1, row), t_ScrnAsc(0, right + 1, row + 1)) << "the frame stays, width " << width;
   }
 }
