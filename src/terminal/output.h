@@ -63,6 +63,11 @@ void t_Area(uint8_t window, int64_t left, int64_t top, int64_t right, int64_t bo
 void t_FullArea(uint8_t window);
 
 int64_t t_ScrnAsc(uint8_t window, int64_t column, int64_t line);
+// The text screen for the host's pasteboard: lines end in line feeds (trailing
+// blanks and empty last lines dropped), low-resolution block cells become the
+// Unicode block characters that look like them, and the font's frame and
+// symbol characters become their host stand-ins (t_ConvertToHost).
+std::string t_HostText(uint8_t window);
 void t_SetScreen(uint8_t window, std::string_view text);
 
 // Text lines first..last of a window as its memory holds them: the cells'

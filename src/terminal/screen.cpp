@@ -6,6 +6,7 @@
 #include "memory/mmu.h"
 #include "terminal/deferred.h"
 #include "terminal/events.h"
+#include "terminal/fonts.h"
 #include "terminal/keys.h"
 #include "terminal/output.h"
 #include "terminal/text_area.h"
@@ -45,6 +46,49 @@ std::string t_GetScreen(uint8_t window, std::string_view lineEnd) {
   std::string joined;
   for (size_t i = 0; i < pieces.size(); ++i) joined += (i ? "\r" : "") + pieces[i];
   return joined;
+}
+
+namespace {
+
+// The quarter-block cells 0..15: each set bit of the code is a quarter left
+// blank (8 upper left, 4 upper right, 2 lower left, 1 lower right).
+constexpr char32_t kQuarters[16] = {U'\u2588', U'\u259B', U'\u259C', U'\u2580', U'\u2599', U'\u258C',
+                                    U'\u259A', U'\u2598', U'\u259F', U'\u259E', U'\u2590', U'\u259D',
+                                    U'\u2584', U'\u2596', U'\u2597', U' '};
+constexpr uint8_t kTwoBlocks = 3;  // upper block in the ink, lower in the paper
+
+// A two-block cell shows each block whose colour is not the window's paper.
+char32_t two_blocks(uint8_t colour, uint8_t paper) {
+  bool upper = (colour >> 4) != paper, lower = (colour & 15) != paper;
+  return upper ? (lower ? U'\u2588' : U'\u2580') : (lower ? U'\u2584' : U' ');
+}
+
+}  // namespace
+
+std::string t_HostText(uint8_t window) {
+  if (!t_CheckText("t_HostText", window)) return {};
+  const t_Window& w = t_Windows[window];
+  uint8_t paper = w.TextColor & 15;
+  std::vector<std::u32string> lines;
+  for (int64_t l = 1; l <= w.TextHeight; ++l) {
+    std::u32string line;
+    for (int64_t c = 1; c <= w.TextWidth; ++c) {
+      int64_t cell = t_CellOffset(w, c, l);
+      uint8_t code = cell < 0 ? uint8_t(' ') : t_memory[w.TextMemoryStart + cell];
+      if (code == kTwoBlocks) line += two_blocks(t_memory[t_ColourPlane(w) + cell], paper);
+      else if (code < 16) line += kQuarters[code];
+      else line += char32_t(code);
+    }
+    while (!line.empty() && line.back() == U' ') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += '\n';
+    for (char32_t c : lines[i]) utf8_append(text, c);
+  }
+  return t_ConvertToHost(text);
 }
 
 void t_SetScreen(uint8_t window, std::string_view text) {
