@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include "host/inbound.h"
 #include "host/qt/app_delegate.h"
 #include "host/qt/qt_host.h"
+#include "utilities/log.h"
 
 namespace {
 
@@ -28,6 +32,20 @@ void snapshot(QtHost& host) {
 
 }  // namespace
 
+void qt_LoadGermanTranslations(QCoreApplication& application) {
+  // The menus are German: so are Qt's own texts (shortcut names, context
+  // menus, the file panels' buttons) and the formats of the locale.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  auto* translator = new QTranslator(&application);
+  if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"), folder)) {
+    QCoreApplication::installTranslator(translator);
+    return;
+  }
+  logline("qt_LoadGermanTranslations", "No German translations of Qt in " + folder.toStdString() + ".");
+  delete translator;
+}
+
 bool qt_DisplayPresent() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
     if (const char* value = std::getenv(name); value && *value) return true;
@@ -38,7 +56,8 @@ int qt_RunDesktop(int argc, char** argv, const qt_DesktopOptions& options) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("qv64"));
   QApplication::setDesktopFileName(QStringLiteral("qv64"));
-  // Closing the last window hides it; only "Beenden" ends the application.
+  qt_LoadGermanTranslations(application);
+  // The close box hides a window; hiding the last one quits (qt_QuitWhenNoWindowShows).
   QApplication::setQuitOnLastWindowClosed(false);
 
   QtHost host;

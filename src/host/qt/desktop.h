@@ -12,6 +12,12 @@ struct qt_DesktopOptions {
   std::vector<std::string> Documents;  // opened as file events once the program runs
 };
 
+class QCoreApplication;
+
+// Installs Qt's German translations (from Qt's translations folder) and makes
+// German the default locale; logs when they are missing.
+void qt_LoadGermanTranslations(QCoreApplication& application);
+
 // Whether a desktop can be reached (an X11 or Wayland display, or a Qt platform named).
 bool qt_DisplayPresent();
 
