@@ -14,6 +14,7 @@
 #include "host/inbound.h"
 #include "host/qt/app_delegate.h"
 #include "host/qt/qt_host.h"
+#include "host/qt/views.h"
 #include "utilities/log.h"
 
 namespace {
@@ -32,7 +33,7 @@ void snapshot(QtHost& host) {
 
 }  // namespace
 
-void qt_LoadGermanTranslations(QCoreApplication& application) {
+QTranslator* qt_LoadGermanTranslations(QCoreApplication& application) {
   // The menus are German: so are Qt's own texts (shortcut names, context
   // menus, the file panels' buttons) and the formats of the locale.
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -40,10 +41,11 @@ void qt_LoadGermanTranslations(QCoreApplication& application) {
   auto* translator = new QTranslator(&application);
   if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"), folder)) {
     QCoreApplication::installTranslator(translator);
-    return;
+    return translator;
   }
   logline("qt_LoadGermanTranslations", "No German translations of Qt in " + folder.toStdString() + ".");
   delete translator;
+  return nullptr;
 }
 
 bool qt_DisplayPresent() {
@@ -57,8 +59,10 @@ int qt_RunDesktop(int argc, char** argv, const qt_DesktopOptions& options) {
   QApplication::setApplicationName(QStringLiteral("qv64"));
   QApplication::setDesktopFileName(QStringLiteral("qv64"));
   qt_LoadGermanTranslations(application);
-  // The close box hides a window; hiding the last one quits (qt_QuitWhenNoWindowShows).
+  // The close box hides a window; hiding the last one quits as "Beenden" does
+  // (exit, not quit: quit asks every window to close, and ours only hide).
   QApplication::setQuitOnLastWindowClosed(false);
+  qt_SetQuitHandler([] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); });
 
   QtHost host;
   if (!options.ResourceFolder.empty()) host.SetResourceFolder(options.ResourceFolder);

@@ -13,10 +13,12 @@ struct qt_DesktopOptions {
 };
 
 class QCoreApplication;
+class QTranslator;
 
 // Installs Qt's German translations (from Qt's translations folder) and makes
-// German the default locale; logs when they are missing.
-void qt_LoadGermanTranslations(QCoreApplication& application);
+// German the default locale. The translator, owned by the application; nullptr
+// (and a log line) when they are missing.
+QTranslator* qt_LoadGermanTranslations(QCoreApplication& application);
 
 // Whether a desktop can be reached (an X11 or Wayland display, or a Qt platform named).
 bool qt_DisplayPresent();

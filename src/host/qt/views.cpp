@@ -135,6 +135,7 @@ void HostWindow::closeEvent(QCloseEvent* event) {
 namespace {
 
 std::optional<bool> integer_scaling;
+std::function<void()> quit_handler;
 
 }  // namespace
 
@@ -163,8 +164,10 @@ void qt_QuitWhenNoWindowShows() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && dynamic_cast<HostWindow*>(w)) return;
   logline("qt_QuitWhenNoWindowShows", "No window is left on the screen: quitting.");
-  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  if (quit_handler) quit_handler();
 }
+
+void qt_SetQuitHandler(std::function<void()> quit) { quit_handler = std::move(quit); }
 
 void HostWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();

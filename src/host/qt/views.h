@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QWidget>
+#include <functional>
 
 #include "host/inbound.h"
 
@@ -57,8 +58,9 @@ GuestView* qt_MakeView(int number, QWidget* parent);
 
 // After the user hid a window (its close box, a menu item): with no window of
 // the program left on the screen, nothing could bring one back, so the
-// program quits as "Beenden" does.
+// program quits as "Beenden" does, through the quit handler the desktop sets.
 void qt_QuitWhenNoWindowShows();
+void qt_SetQuitHandler(std::function<void()> quit);
 
 // Sharp pixels: pictures scale by whole multiples only. Remembered in the
 // settings file (qv64/qv64.conf in the user's configuration folder).

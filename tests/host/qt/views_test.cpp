@@ -203,3 +203,48 @@ TEST_F(QtScalingTest, IntegerScalingIsAMenuItemAndIsRemembered) {
 }
 
 }  // namespace
+
+namespace {
+
+class QtQuitTest : public QtHostTest {
+ protected:
+  void SetUp() override {
+    QtHostTest::SetUp();
+    qt_SetQuitHandler([this] { ++quits; });
+  }
+  void TearDown() override {
+    qt_SetQuitHandler(nullptr);
+    QtHostTest::TearDown();
+  }
+  int quits = 0;
+};
+
+TEST_F(QtQuitTest, HidingTheLastWindowOnTheScreenQuits) {
+  OpenGraphicWindow(1);
+  OpenGraphicWindow(2);
+  host->Guest(1)->close();
+  EXPECT_EQ(quits, 0) << "window 2 is still shown";
+  host->Guest(2)->close();
+  EXPECT_EQ(quits, 1) << "the close box of the last window";
+
+  // "Alle Fenster ausblenden" with a guest window and the printer shown.
+  OpenGraphicWindow(1);
+  host->Text(9)->show();
+  QAction* hide_all = nullptr;
+  for (QAction* m : host->Window(1)->MenuBar()->actions())
+    if (m->text() == "Fenster")
+      for (QAction* a : m->menu()->actions())
+        if (a->text() == "Alle Fenster ausblenden") hide_all = a;
+  ASSERT_NE(hide_all, nullptr);
+  hide_all->trigger();
+  EXPECT_FALSE(host->Guest(1)->isVisible());
+  EXPECT_FALSE(host->Text(9)->isVisible());
+  EXPECT_EQ(quits, 2);
+
+  // A guest program hiding its windows is no reason to quit.
+  OpenGraphicWindow(1);
+  t_WindowVisible(1, false);
+  EXPECT_EQ(quits, 2);
+}
+
+}  // namespace
