@@ -7,6 +7,7 @@
 #include "terminal/deferred.h"
 #include "terminal/events.h"
 #include "terminal/fonts.h"
+#include "terminal/graphics.h"
 #include "terminal/keys.h"
 #include "terminal/output.h"
 #include "terminal/text_area.h"
@@ -50,12 +51,10 @@ std::string t_GetScreen(uint8_t window, std::string_view lineEnd) {
 
 namespace {
 
-// The quarter-block cells 0..15: each set bit of the code is a quarter left
-// blank (8 upper left, 4 upper right, 2 lower left, 1 lower right).
+// The quarter-block cells 0..15 (t_TwoBlocks in graphics.h) as characters.
 constexpr char32_t kQuarters[16] = {U'\u2588', U'\u259B', U'\u259C', U'\u2580', U'\u2599', U'\u258C',
                                     U'\u259A', U'\u2598', U'\u259F', U'\u259E', U'\u2590', U'\u259D',
                                     U'\u2584', U'\u2596', U'\u2597', U' '};
-constexpr uint8_t kTwoBlocks = 3;  // upper block in the ink, lower in the paper
 
 // A two-block cell shows each block whose colour is not the window's paper.
 char32_t two_blocks(uint8_t colour, uint8_t paper) {
@@ -75,7 +74,7 @@ std::string t_HostText(uint8_t window) {
     for (int64_t c = 1; c <= w.TextWidth; ++c) {
       int64_t cell = t_CellOffset(w, c, l);
       uint8_t code = cell < 0 ? uint8_t(' ') : t_memory[w.TextMemoryStart + cell];
-      if (code == kTwoBlocks) line += two_blocks(t_memory[t_ColourPlane(w) + cell], paper);
+      if (code == t_TwoBlocks) line += two_blocks(t_memory[t_ColourPlane(w) + cell], paper);
       else if (code < 16) line += kQuarters[code];
       else line += char32_t(code);
     }
