@@ -49,8 +49,9 @@ constexpr int64_t kMonitorTop = 2, kMonitorRows = 18;
 bool FSOpenDialog(int64_t titleAddress, int64_t kindsAddress, int64_t answerAddress, int64_t top, int64_t rows) {
   f_SetError(0);
   std::string title = f_GetGuestString(titleAddress), kinds = f_GetGuestString(kindsAddress);
-  std::string path = with_saved_screen(
-      top, list_bottom(top, rows), [&] { return f_OpenDialog(kMonitorWindow, FSPrefix, title, kinds, top, rows, kWidth, 0); });
+  std::string path = with_saved_screen(top, list_bottom(top, rows), [&] {
+    return f_OpenDialog(kMonitorWindow, FSPrefix, title, kinds, top, rows, kWidth, 0);
+  });
   f_PutGuestString(answerAddress, "");
   if (path.empty()) return false;
   FSPrefix = parentfolder(path);

@@ -118,7 +118,8 @@ t_SavedLines t_SaveLines(uint8_t window, int64_t first, int64_t last) {
     saved.Codes.assign(codes + from, codes + to + 1);
     saved.Colours.assign(colours + from, colours + to + 1);
   }
-  int64_t height = w.Font.Height, rows_from = height * (first - 1), rows_to = std::min(height * last, int64_t(w.Height));
+  int64_t height = w.Font.Height;
+  int64_t rows_from = height * (first - 1), rows_to = std::min(height * last, int64_t(w.Height));
   int64_t bits = w.Width * w.BitDepth;
   if (w.MemoryStart >= 0 && rows_to > rows_from && bits > 0) {
     int64_t begin = rows_from * bits / 8, end = (rows_to * bits + 7) / 8;

@@ -403,7 +403,9 @@ TEST_F(DialogTest, EveryDialogPutsBackTheColoursInverseCellsAndPixelsItCovered) 
 
 TEST_F(DialogTest, TheSelectionBarFillsTheListFromFrameToFrame) {
   const t_Window& w = t_Windows[0];
-  auto colour = [&](int64_t column, int64_t line) { return t_memory[t_ColourPlane(w) + t_CellOffset(w, column, line)]; };
+  auto colour = [&](int64_t column, int64_t line) {
+    return t_memory[t_ColourPlane(w) + t_CellOffset(w, column, line)];
+  };
   for (int64_t width : {40, 60, 80}) {
     keys("\x1b");
     f_OpenDialog(0, dir, "Laden", "", 2, 10, width, f_DialogDrawOnly);

@@ -53,8 +53,8 @@ void RulerLine::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), palette().color(QPalette::Base));
   painter.setPen(palette().color(QPalette::Text));
   painter.setFont(font());
-  painter.drawText(QRect(first_x_, 0, std::max(width() - first_x_, QFontMetrics(font()).horizontalAdvance(text_)), height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, text_);
+  int text_width = std::max(width() - first_x_, QFontMetrics(font()).horizontalAdvance(text_));
+  painter.drawText(QRect(first_x_, 0, text_width, height()), Qt::AlignLeft | Qt::AlignVCenter, text_);
 }
 
 void TextWindow::align_ruler() {

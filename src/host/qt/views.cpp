@@ -144,8 +144,10 @@ QString qt_SettingsFile() {
 }
 
 bool qt_IntegerScaling() {
-  if (!integer_scaling)
-    integer_scaling = QSettings(qt_SettingsFile(), QSettings::IniFormat).value(QStringLiteral("view/integerScaling"), false).toBool();
+  if (!integer_scaling) {
+    QSettings settings(qt_SettingsFile(), QSettings::IniFormat);
+    integer_scaling = settings.value(QStringLiteral("view/integerScaling"), false).toBool();
+  }
   return *integer_scaling;
 }
 

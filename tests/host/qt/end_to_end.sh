@@ -15,8 +15,9 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 
 rm -rf "$out" && mkdir -p "$out" || exit 1
 
-# Xvfb picks a free display number itself and reports it once it is ready.
-"$xvfb" -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and reports it once it is ready;
+# -noreset keeps it serving while one run of qv64 ends and the next starts.
+"$xvfb" -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 qv64_pid=
 cleanup() {
