@@ -6,6 +6,7 @@
 // is the last one. A length never shrinks once grown (an instruction that
 // becomes shorter keeps its room, filled with NOP), so the passes end.
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -176,7 +177,7 @@ class MemoryWindow {
 
 struct Shared {
   const sasm_Options& Options;
-  std::vector<SourceFile> Files;
+  std::deque<SourceFile> Files;  // a deque: lines being read stay where they are while INCLUDE adds files
   std::unordered_map<std::string, int> FileIndex;
   SymbolTable Previous;
   std::vector<int> PreviousSlots;
@@ -250,6 +251,7 @@ class Pass {
  private:
   Shared& s_;
   int64_t address_ = 0;
+  int64_t lineAddress_ = 0;  // "*": the address where the line began
   std::string global_;
   std::vector<Cond> conds_;
   std::unordered_map<std::string, Macro> macros_;
@@ -307,7 +309,7 @@ class Pass {
   // Evaluates an expression at offset `at` of the line; false after an error.
   // known: the value must not depend on names defined further on.
   bool evaluate(std::string_view text, size_t at, int64_t& value, bool known = false) {
-    const sasm_ExprResult r = sasm_Evaluate(text, address_, lookup_fn());
+    const sasm_ExprResult r = sasm_Evaluate(text, lineAddress_, lookup_fn());
     if (!r.Error.empty()) {
       error(at + r.ErrorAt, r.Error);
       return false;
@@ -431,6 +433,7 @@ class Pass {
   bool active() const { return conds_.empty() || conds_.back().Active; }
 
   void line(const std::string& text, const Where& at) {
+    lineAddress_ = address_;
     const Where* outerWhere = where_;
     const size_t outerList = list_;
     where_ = &at;
@@ -763,9 +766,10 @@ class Pass {
     while (i < item.size() && item[i] != '"') {
       int byte = static_cast<unsigned char>(item[i]);
       if (byte == '\\') {
+        const size_t escape = i;
         byte = sasm_Escape(item, i);
         if (byte < 0) {
-          error(at + i, "unknown escape in a string (\\n \\r \\t \\0 \\\\ \\\" \\' \\xHH)");
+          error(at + escape, "unknown escape in a string (\\n \\r \\t \\0 \\\\ \\\" \\' \\xHH)");
           return;
         }
       } else {
@@ -870,8 +874,10 @@ class Pass {
     std::string op = sasm_Upper(code.substr(opAt, opEnd - opAt));
     size_t argsAt = skip_blanks(code, opEnd);
     // "MOVE .L R1,R2": a size written apart from its mnemonic.
+    // (A lone ".L" is an operand: the local label .L.)
     if (argsAt < code.size() && code[argsAt] == '.' && word_end(code, argsAt) == argsAt + 2 &&
-        std::string("BWLXbwlx").find(code[argsAt + 1]) != std::string::npos) {
+        std::string("BWLXbwlx").find(code[argsAt + 1]) != std::string::npos &&
+        skip_blanks(code, argsAt + 2) < code.size()) {
       const size_t e = argsAt + 2;
       op += sasm_Upper(code.substr(argsAt, e - argsAt));
       argsAt = skip_blanks(code, e);
@@ -888,7 +894,7 @@ class Pass {
         joined += sasm_Upper(trim(part));
         continue;
       }
-      const sasm_OperandText r = sasm_RewriteOperand(part, address_, lookup_fn());
+      const sasm_OperandText r = sasm_RewriteOperand(part, lineAddress_, lookup_fn());
       if (!r.Error.empty()) {
         error(argsAt + offset + r.ErrorAt, r.Error);
         ok = false;

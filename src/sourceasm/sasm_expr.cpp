@@ -199,9 +199,10 @@ class Parser {
     while (pos_ < text_.size() && text_[pos_] != '\'') {
       int byte = static_cast<unsigned char>(text_[pos_]);
       if (byte == '\\') {
+        const size_t escape = pos_;
         byte = sasm_Escape(text_, pos_);
         if (byte < 0) {
-          fail(pos_, "unknown escape in a character constant");
+          fail(escape, "unknown escape in a character constant");
           return 0;
         }
       } else {
