@@ -29,7 +29,7 @@
 namespace {
 
 constexpr int kMaxPasses = 50;
-constexpr int kMaxMacroDepth = 64;
+constexpr int kMaxMacroDepth = 256;
 constexpr uint8_t kNop = 0x00;
 
 struct SourceFile {
@@ -437,7 +437,7 @@ class Pass {
     const Where* outerWhere = where_;
     const size_t outerList = list_;
     where_ = &at;
-    Listing.push_back({at.File, at.Line, at.Depth, false, 0, 0, 0, text});
+    Listing.push_back({at.File, at.Line, at.Depth, false, 0, 0, 0, text, {}, 0});
     list_ = Listing.size() - 1;
     process(text);
     where_ = outerWhere;
@@ -973,6 +973,8 @@ class Pass {
     // A length from a guessed value is no floor for the next pass.
     Slots.push_back(undefined ? 0 : slot);
     LineMap.push_back({address_, where_->CallFile, where_->CallLine});
+    Listing[list_].Assembled = text;
+    Listing[list_].Padding = slot - length;
     emit(bytes.data(), bytes.size());
   }
 };

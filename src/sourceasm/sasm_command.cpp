@@ -12,7 +12,7 @@ namespace {
 
 struct Command {
   sasm_Options Assemble;
-  std::string Object, Raw, List, Symbols, Log;
+  std::string Object, Raw, List, Symbols, Monitor, Log;
   bool Help = false;
   std::string Error;
 };
@@ -39,7 +39,7 @@ Command parse(const std::vector<std::string>& args) {
     if (a == "--help" || a == "-h") {
       c.Help = true;
     } else if (value("-o", c.Object) || value("--raw", c.Raw) || value("--list", c.List) ||
-               value("--symbols", c.Symbols) || value("--log", c.Log) || value("--resources", ignored) ||
+               value("--symbols", c.Symbols) || value("--monitor", c.Monitor) || value("--log", c.Log) || value("--resources", ignored) ||
                value("--library", ignored) || value("--printer", ignored)) {
     } else if (value("-I", v)) {
       c.Assemble.IncludeDirs.push_back(v);
@@ -70,7 +70,7 @@ std::string default_object(const std::string& source) {
 
 std::string sasm_Usage() {
   return "Usage: qv64 asm SRC [-o OUT.obj] [--raw OUT.bin] [--list OUT.lst] [--symbols OUT.sym]\n"
-         "                   [-I DIR] [-D NAME=VALUE]\n"
+         "                   [--monitor OUT.mon] [-I DIR] [-D NAME=VALUE]\n"
          "\n"
          "Assembles the source file SRC (docs/assembler.md, \"Source files\") into a\n"
          "program file that the monitor's R loads. Errors and warnings go to standard\n"
@@ -82,6 +82,8 @@ std::string sasm_Usage() {
          "  --raw FILE        the bytes alone, from the lowest address written\n"
          "  --list FILE       the listing: address, bytes and line, for every file read\n"
          "  --symbols FILE    the symbol file: names, values, kinds and a line map\n"
+         "  --monitor FILE    monitor command lines that write the same bytes when\n"
+         "                    typed at the \":\" prompt\n"
          "  -I DIR            a folder INCLUDE and INCBIN search after the including\n"
          "                    file's own (may be given more than once)\n"
          "  -D NAME=VALUE     defines NAME as if by EQU (VALUE defaults to 1)\n"
@@ -121,6 +123,7 @@ int sasm_Command(const std::vector<std::string>& args) {
   std::vector<std::string> failures;
   if (!c.List.empty()) failures.push_back(sasm_WriteText(c.List, sasm_ListingText(result)));
   if (!c.Symbols.empty()) failures.push_back(sasm_WriteText(c.Symbols, sasm_SymbolText(result)));
+  if (!c.Monitor.empty()) failures.push_back(sasm_WriteText(c.Monitor, sasm_MonitorText(result)));
   if (!c.Raw.empty()) failures.push_back(sasm_WriteProgram(result, c.Raw, true));
   if (!c.Object.empty() || c.Raw.empty())
     failures.push_back(sasm_WriteProgram(result, c.Object.empty() ? default_object(c.Assemble.Source) : c.Object, false));

@@ -87,3 +87,32 @@ std::string sasm_SymbolText(const sasm_Result& result) {
     out += "line\t" + hexstring16(e.Address) + "\t" + std::to_string(e.File) + "\t" + std::to_string(e.Line) + "\n";
   return out;
 }
+
+std::string sasm_MonitorText(const sasm_Result& result) {
+  std::string out = "; Monitor command lines made by qv64 asm from " + result.Files.front() +
+                    ": type them at the \":\" prompt\n; (without the lines beginning with \";\").\n";
+  bool assembling = false;
+  int64_t next = -1;
+  for (const sasm_ListLine& l : result.Listing) {
+    if (!l.HasAddress || l.ByteCount == 0) continue;
+    if (!l.Assembled.empty()) {
+      if (!assembling) out += "!\n";
+      assembling = true;
+      out += (l.Address != next ? hexstringmin(l.Address) + ":" : "") + l.Assembled + "\n";
+      for (int k = 0; k < l.Padding; ++k) out += "NOP\n";
+      next = l.Address + static_cast<int64_t>(l.ByteCount);
+      continue;
+    }
+    if (assembling) out += "\n";  // an empty line ends the assembler's input
+    assembling = false;
+    for (size_t k = 0; k < l.ByteCount; k += 16) {
+      out += hexstringmin(l.Address + static_cast<int64_t>(k)) + ":";
+      for (size_t j = k; j < k + 16 && j < l.ByteCount; ++j)
+        out += (j > k ? " " : "") + hexstring2(result.ListBytes[l.ByteStart + j]);
+      out += "\n";
+    }
+    next = -1;
+  }
+  if (assembling) out += "\n";
+  return out;
+}

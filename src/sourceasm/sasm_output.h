@@ -13,5 +13,9 @@ std::string sasm_WriteText(const std::string& path, const std::string& text);
 // Address, bytes and source line for every line read, each file's lines
 // under a heading with its name.
 std::string sasm_ListingText(const sasm_Result& result);
+// Monitor command lines that write the same bytes when typed at the ":"
+// prompt: instructions as the line assembler reads them (after "!"), data
+// as "address:bytes" lines.
+std::string sasm_MonitorText(const sasm_Result& result);
 // The symbol file: the files, each name with value and kind, and the line map.
 std::string sasm_SymbolText(const sasm_Result& result);

@@ -54,6 +54,10 @@ struct sasm_ListLine {
   size_t ByteStart = 0;   // in sasm_Result::ListBytes
   size_t ByteCount = 0;
   std::string Text;
+  // For an instruction: the line assembler's text it became, and the NOP
+  // bytes after it that keep its room (see the passes).
+  std::string Assembled;
+  int Padding = 0;
 };
 
 // An instruction or data line's first address and where it was written (for

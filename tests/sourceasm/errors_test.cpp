@@ -47,7 +47,7 @@ TEST_F(SourceTest, ErrorsNameFileLineAndColumn) {
       {"an error inside a macro", "m MACRO\n DC.B 1/0\n ENDM\n NOP\n m\n",
        "main.s:2:8: error: division by zero (in macro M called at main.s:5)"},
       {"a macro calling itself", "m MACRO\n m\n ENDM\n m\n",
-       "main.s:2:2: error: macros nested deeper than 64 levels (does M call itself?) (in macro M called at main.s:4)"},
+       "main.s:2:2: error: macros nested deeper than 256 levels (does M call itself?) (in macro M called at main.s:4)"},
       {"an include loop", " INCLUDE \"loop.s\"\n",
        "loop2.s:2:10: error: include loop: loop.s -> loop2.s -> loop.s"},
       {"a file that is not there", " INCBIN \"none.bin\"\n", "main.s:1:9: error: cannot read \"none.bin\""},
