@@ -667,20 +667,22 @@ class Pass {
 
   // --- directives
 
+ public:
   using Handler = void (Pass::*)(const std::string& suffix, std::string_view args, size_t at);
   struct Directive {
     const char* Name;
     Handler Run;
     bool Sized;  // takes .B, .W, .L or .X
   };
+  // The directives that stand where an instruction would; IF, ELSE, ENDIF,
+  // and EQU, SET and MACRO after a name, shape the lines (see process).
+  static const Directive kDirectives[8];
+  static constexpr const char* kShapingWords[] = {"IF", "ELSE", "ENDIF", "EQU", "SET", "MACRO"};
+
+ private:
 
   bool directive(const std::string& base, const std::string& suffix, std::string_view args, size_t at, size_t opAt) {
-    static const Directive rows[] = {
-        {"ORG", &Pass::org, false},       {"DC", &Pass::dc, true},         {"DS", &Pass::ds, true},
-        {"ALIGN", &Pass::align, false},   {"INCLUDE", &Pass::include, false}, {"INCBIN", &Pass::incbin, false},
-        {"END", &Pass::end, false},       {"ENDM", &Pass::endm, false},
-    };
-    for (const Directive& d : rows) {
+    for (const Directive& d : kDirectives) {
       if (base != d.Name) continue;
       if (!suffix.empty() && (!d.Sized || suffix.size() != 1 || std::string("BWLX").find(suffix) == std::string::npos)) {
         error(opAt, d.Sized ? "the size of " + base + " is .B, .W, .L or .X" : base + " takes no size");
@@ -979,6 +981,12 @@ class Pass {
   }
 };
 
+const Pass::Directive Pass::kDirectives[8] = {
+    {"ORG", &Pass::org, false},     {"DC", &Pass::dc, true},            {"DS", &Pass::ds, true},
+    {"ALIGN", &Pass::align, false}, {"INCLUDE", &Pass::include, false}, {"INCBIN", &Pass::incbin, false},
+    {"END", &Pass::end, false},     {"ENDM", &Pass::endm, false},
+};
+
 bool same_symbols(const SymbolTable& a, const SymbolTable& b) {
   if (a.size() != b.size()) return false;
   for (const auto& [name, sym] : a) {
@@ -989,6 +997,14 @@ bool same_symbols(const SymbolTable& a, const SymbolTable& b) {
 }
 
 }  // namespace
+
+std::vector<std::string> sasm_DirectiveNames() {
+  std::vector<std::string> names;
+  for (const auto& d : Pass::kDirectives) names.push_back(d.Name);
+  for (const char* w : Pass::kShapingWords) names.push_back(w);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 const char* sasm_SymbolKindName(sasm_SymbolKind kind) {
   switch (kind) {

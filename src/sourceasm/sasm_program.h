@@ -82,3 +82,7 @@ struct sasm_Result {
 };
 
 sasm_Result sasm_Assemble(const sasm_Options& options);
+
+// Every directive name (ORG, DC, ..., and IF, MACRO, EQU and the others that
+// shape the source), for readers of the language such as editor grammars.
+std::vector<std::string> sasm_DirectiveNames();
