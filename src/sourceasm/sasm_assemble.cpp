@@ -181,6 +181,7 @@ struct Shared {
   std::unordered_map<std::string, int> FileIndex;
   SymbolTable Previous;
   std::vector<int> PreviousSlots;
+  std::unordered_map<std::string, std::vector<uint8_t>> Encodings;  // of texts that are no branch
   MemoryWindow Window;
 
   explicit Shared(const sasm_Options& o) : Options(o) {}
@@ -913,26 +914,37 @@ class Pass {
   }
 
   // Assembles text at the current address; the length, or -1 with the message.
-  int assemble(const std::string& text, std::string& message) {
-    if (!s_.Window.cover(address_, 64)) {
+  // Assembles text at the current address into bytes; false with the message.
+  // Only a branch's bytes depend on its address: every other text's bytes
+  // are kept for the next time (the next pass, mostly).
+  bool assemble(const std::string& text, std::string& message, std::vector<uint8_t>& bytes, bool& branch) {
+    if (address_ < 0 || address_ > mmu_topVM - 64) {
       message = "address " + hex(static_cast<uint64_t>(address_)) + " is outside the virtual address space";
-      return -1;
+      return false;
     }
+    const auto known = s_.Encodings.find(text);
+    if (known != s_.Encodings.end()) {
+      bytes = known->second;
+      branch = false;
+      return true;
+    }
+    s_.Window.cover(address_, 64);
     cpu_Monitor_SetAdr = address_;
     message = cpu68_Assemble(text);
     if (!message.empty()) {
       if (message.rfind("*** ", 0) == 0) message.erase(0, 4);
-      return -1;
+      return false;
     }
     cpu68_Disasm.Adr = static_cast<uint64_t>(address_);
     cpu68_DisasmInstruction();
-    return static_cast<int>(static_cast<int64_t>(cpu68_Disasm.Adr) - address_);
-  }
-
-  bool is_branch() const {
-    int command = static_cast<int>(mmu_GetByte(address_, true));
-    if (command == CPU68_EXTENDED_PREFIX) command = 0x100 + static_cast<int>(mmu_GetByte(address_ + 1, true));
-    return command >= 0 && cpu68_Opcode(command).Encoder == cpu68_Encoder::ConditionBranch;
+    const int64_t length = static_cast<int64_t>(cpu68_Disasm.Adr) - address_;
+    bytes.resize(static_cast<size_t>(length));
+    for (int64_t k = 0; k < length; ++k) bytes[static_cast<size_t>(k)] = static_cast<uint8_t>(mmu_GetByte(address_ + k, true));
+    int command = bytes[0];
+    if (command == CPU68_EXTENDED_PREFIX && length > 1) command = 0x100 + bytes[1];
+    branch = cpu68_Opcode(command).Encoder == cpu68_Encoder::ConditionBranch;
+    if (!branch) s_.Encodings.emplace(text, bytes);
+    return true;
   }
 
   void instruction(std::string_view code, size_t opAt, size_t opEnd) {
@@ -947,24 +959,26 @@ class Pass {
       return;
     }
     std::string message;
-    int length = assemble(text, message);
-    if (length < 0) {
+    std::vector<uint8_t> bytes;
+    bool branch = false;
+    if (!assemble(text, message, bytes, branch)) {
       if (!undefined) error(opAt, message);
       Slots.push_back(previous);
       address_ += previous;
       return;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    for (int k = 0; k < length; ++k) bytes[static_cast<size_t>(k)] = static_cast<uint8_t>(mmu_GetByte(address_ + k, true));
+    const int length = static_cast<int>(bytes.size());
     // A branch written with a size that a shorter form would reach.
     const size_t dot = text.find('.');
     const size_t blank = text.find(' ');
-    if (dot != std::string::npos && dot < blank && is_branch() && (text[dot + 1] == 'W' || text[dot + 1] == 'L')) {
+    if (branch && dot != std::string::npos && dot < blank && (text[dot + 1] == 'W' || text[dot + 1] == 'L')) {
       std::string shorter = text;
       shorter.erase(dot, 2);
       std::string ignored;
-      const int n = assemble(shorter, ignored);
-      if (n > 0 && n < length) warning(opAt, "the branch could be short: " + shorter.substr(0, dot) + ".B reaches the target");
+      std::vector<uint8_t> shorterBytes;
+      bool alsoBranch = false;
+      if (assemble(shorter, ignored, shorterBytes, alsoBranch) && static_cast<int>(shorterBytes.size()) < length)
+        warning(opAt, "the branch could be short: " + shorter.substr(0, dot) + ".B reaches the target");
     }
     const int slot = std::max(length, previous);
     if (slot > length) {
