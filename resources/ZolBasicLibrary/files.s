@@ -7,7 +7,8 @@
 ; files.mon, the monitor lines to type at the ":" prompt (or to feed to
 ; qv64 --batch). Run the program with 1000G. The file
 ; services take their parameters from the block at $00: 64-bit pointers at
-; $00, $08 and $10, single bytes at $00, $01, $08 and $09; answers go to $200.
+; $00, $08 and $10 (FSDelete alone reads a 32-bit pointer at $00), single
+; bytes at $00, $01, $08 and $09; answers go to $200.
 ;
 ; 1700: print the string at R1 (length byte, then the characters)
         ORG 1700
@@ -143,7 +144,7 @@ start:
         COP FSLOCK
         BNE failed
 ; a locked file cannot be deleted
-        MOVE.X #name_renamed,0
+        MOVE.L #name_renamed,0
         COP FSDELETE
         BEQ failed
         LEA msg_refused,R1
@@ -154,10 +155,10 @@ start:
         MOVE.B #0,8
         COP FSLOCK
         BNE failed
-; FSDelete: p0 the name
+; FSDelete: the name pointer is 32 bits at $00
         LEA msg_delete,R1
         BSR print_line
-        MOVE.X #name_renamed,0
+        MOVE.L #name_renamed,0
         COP FSDELETE
         BNE failed
 ; FSBinSave: p0 the name, p8 the first and p16 the last address
