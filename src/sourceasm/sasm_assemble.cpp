@@ -25,6 +25,7 @@
 #include "sourceasm/sasm_expr.h"
 #include "sourceasm/sasm_operands.h"
 #include "sourceasm/sasm_program.h"
+#include "utilities/hex.h"
 
 namespace {
 
@@ -90,15 +91,8 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
-std::string hex(uint64_t v) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string s;
-  do {
-    s.insert(s.begin(), digits[v & 15]);
-    v >>= 4;
-  } while (v);
-  return s;
-}
+// Without leading zeros, taken unsigned.
+std::string hex(uint64_t v) { return hexstringmin(static_cast<int64_t>(v)); }
 
 // The code part of a line: up to a ";" outside quotes.
 std::string_view strip_comment(std::string_view line) {
@@ -1070,10 +1064,18 @@ sasm_Result sasm_Assemble(const sasm_Options& options) {
           low = std::min(low, c.Start);
           high = std::max(high, c.Start + static_cast<int64_t>(c.Bytes.size()));
         }
-        result.Start = low;
-        result.Image.assign(static_cast<size_t>(high - low), 0xFF);
-        for (const Chunk& c : p.Chunks)
-          std::copy(c.Bytes.begin(), c.Bytes.end(), result.Image.begin() + (c.Start - low));
+        // The program is loaded into CPU memory: a span beyond it is no program file.
+        if (high - low > MMU_CPU_SIZE) {
+          result.Diagnostics.push_back({options.Source, 1, 1, false,
+                                        "the bytes span " + hex(static_cast<uint64_t>(low)) + " to " +
+                                            hex(static_cast<uint64_t>(high - 1)) +
+                                            ", more than the 64 MB of CPU memory"});
+        } else {
+          result.Start = low;
+          result.Image.assign(static_cast<size_t>(high - low), 0xFF);
+          for (const Chunk& c : p.Chunks)
+            std::copy(c.Bytes.begin(), c.Bytes.end(), result.Image.begin() + (c.Start - low));
+        }
       }
       break;
     }

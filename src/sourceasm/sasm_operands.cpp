@@ -1,4 +1,5 @@
 #include "sourceasm/sasm_operands.h"
+#include "utilities/hex.h"
 
 #include <vector>
 
@@ -15,15 +16,8 @@ std::string trim(std::string_view text, size_t* skipped = nullptr) {
   return std::string(text.substr(a, b - a));
 }
 
-std::string hex(uint64_t v) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string s;
-  do {
-    s.insert(s.begin(), digits[v & 15]);
-    v >>= 4;
-  } while (v);
-  return s;
-}
+// Without leading zeros, taken unsigned.
+std::string hex(uint64_t v) { return hexstringmin(static_cast<int64_t>(v)); }
 
 std::string signed_hex(int64_t v) {
   return v < 0 ? "-" + hex(0 - static_cast<uint64_t>(v)) : "+" + hex(static_cast<uint64_t>(v));

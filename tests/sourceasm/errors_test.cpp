@@ -61,6 +61,8 @@ TEST_F(SourceTest, ErrorsNameFileLineAndColumn) {
       {"ALIGN to nothing", " ALIGN 0\n", "main.s:1:8: error: ALIGN needs a boundary from 1 to 10000000"},
       {"an address beyond the virtual space", " ORG 10000000000\n",
        "main.s:1:6: error: ORG 10000000000 is outside the virtual address space (0 to FFFFFFFFFF)"},
+      {"bytes spread wider than CPU memory", " ORG 0\n NOP\n ORG 4000000\n NOP\n",
+       "main.s:1:1: error: the bytes span 0 to 4000000, more than the 64 MB of CPU memory"},
       {"a -D value that is no expression", " NOP\n", "command line:1:1: error: -D WRONG=1+: value expected"},
   };
   for (const Case& c : cases) {
