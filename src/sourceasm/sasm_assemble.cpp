@@ -31,6 +31,10 @@ namespace {
 
 constexpr int kMaxPasses = 50;
 constexpr int kMaxMacroDepth = 256;
+// What one pass may produce: the bytes of CPU memory, and lines from macros
+// (a macro that calls itself twice would double them at each level).
+constexpr int64_t kMaxBytes = MMU_CPU_SIZE;
+constexpr int64_t kMaxExpandedLines = 1000000;
 constexpr uint8_t kNop = 0x00;
 
 struct SourceFile {
@@ -255,6 +259,9 @@ class Pass {
   std::string macroName_;
   Macro macro_;
   bool ended_ = false;
+  int64_t bytes_ = 0;           // emitted in this pass
+  int64_t expandedLines_ = 0;   // read from macro bodies in this pass
+  bool overflowed_ = false;     // one of the two went past its limit (said once)
   int expansions_ = 0;
   std::vector<int> includeStack_;
   const Where* where_ = nullptr;
@@ -384,8 +391,20 @@ class Pass {
 
   // --- output
 
+  // Said once; the pass reads no further.
+  void too_large() {
+    if (!overflowed_) error(0, "the program has more bytes than the 64 MB of CPU memory");
+    overflowed_ = true;
+    ended_ = true;
+  }
+
   void emit(const uint8_t* bytes, size_t n) {
     if (n == 0) return;
+    bytes_ += static_cast<int64_t>(n);
+    if (bytes_ > kMaxBytes) {
+      too_large();
+      return;
+    }
     if (list_ != kNoLine && !Listing[list_].HasAddress) {
       Listing[list_].HasAddress = true;
       Listing[list_].Address = address_;
@@ -604,8 +623,11 @@ class Pass {
   void expand(const std::string& name, const Macro& m, std::string_view args, size_t argsAt, size_t opAt) {
     const Where& call = *where_;
     if (call.Depth >= kMaxMacroDepth) {
-      error(opAt, "macros nested deeper than " + std::to_string(kMaxMacroDepth) +
-                                    " levels (does " + name + " call itself?)");
+      if (!overflowed_)
+        error(opAt, "macros nested deeper than " + std::to_string(kMaxMacroDepth) + " levels (does " + name +
+                        " call itself?)");
+      overflowed_ = true;
+      ended_ = true;
       return;
     }
     std::vector<std::string> values;
@@ -624,6 +646,14 @@ class Pass {
       return;
     }
     values.resize(m.Params.size());
+    expandedLines_ += static_cast<int64_t>(m.Body.size());
+    if (expandedLines_ > kMaxExpandedLines) {
+      if (!overflowed_)
+        error(opAt, "macros put in more than " + std::to_string(kMaxExpandedLines) + " lines; the last was " + name);
+      overflowed_ = true;
+      ended_ = true;
+      return;
+    }
     const std::string unique = std::to_string(++expansions_);
     Where inner = call;
     inner.Depth = call.Depth + 1;
@@ -797,7 +827,18 @@ class Pass {
       return;
     }
     const int size = size_bytes(suffix);
-    for (int64_t k = 0; k < count; ++k) emit_value(static_cast<uint64_t>(fill), size);
+    fill_with(static_cast<uint64_t>(fill), size, count);
+  }
+
+  // count elements of size bytes, at once.
+  void fill_with(uint64_t value, int size, int64_t count) {
+    if (count * size > kMaxBytes - bytes_) {
+      too_large();
+      return;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(count * size));
+    for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<uint8_t>(value >> (8 * (size - 1 - static_cast<int>(k % size))));
+    emit(bytes.data(), bytes.size());
   }
 
   void align(const std::string&, std::string_view args, size_t at) {
@@ -811,8 +852,7 @@ class Pass {
       error(at, "ALIGN needs a boundary from 1 to 10000000");
       return;
     }
-    const int64_t pad = (n - address_ % n) % n;
-    for (int64_t k = 0; k < pad; ++k) emit_value(static_cast<uint64_t>(fill), 1);
+    fill_with(static_cast<uint64_t>(fill), 1, (n - address_ % n) % n);
   }
 
   // The file name of INCLUDE and INCBIN: in quotes.

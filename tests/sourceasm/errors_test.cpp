@@ -63,6 +63,15 @@ TEST_F(SourceTest, ErrorsNameFileLineAndColumn) {
        "main.s:1:6: error: ORG 10000000000 is outside the virtual address space (0 to FFFFFFFFFF)"},
       {"bytes spread wider than CPU memory", " ORG 0\n NOP\n ORG 4000000\n NOP\n",
        "main.s:1:1: error: the bytes span 0 to 4000000, more than the 64 MB of CPU memory"},
+      {"more bytes than CPU memory", " DS.X 800000\n DS.B 1\n",
+       "main.s:2:1: error: the program has more bytes than the 64 MB of CPU memory"},
+      {"a macro that calls itself twice stops at the first level too deep", "m MACRO\n m\n m\n ENDM\n m\n",
+       "main.s:2:2: error: macros nested deeper than 256 levels (does M call itself?) (in macro M called at main.s:5)"},
+      {"macros that multiply their lines", "m0 MACRO\n;\n ENDM\nm1 MACRO\n m0\n m0\n m0\n m0\n m0\n m0\n m0\n m0\n ENDM\n"
+       "m2 MACRO\n m1\n m1\n m1\n m1\n m1\n m1\n m1\n m1\n ENDM\nm3 MACRO\n m2\n m2\n m2\n m2\n m2\n m2\n m2\n m2\n ENDM\n"
+       "m4 MACRO\n m3\n m3\n m3\n m3\n m3\n m3\n m3\n m3\n ENDM\nm5 MACRO\n m4\n m4\n m4\n m4\n m4\n m4\n m4\n m4\n ENDM\n"
+       "m6 MACRO\n m5\n m5\n m5\n m5\n m5\n m5\n m5\n m5\n ENDM\nm7 MACRO\n m6\n m6\n m6\n m6\n m6\n m6\n m6\n m6\n ENDM\n m7\n",
+       "main.s:19:2: error: macros put in more than 1000000 lines; the last was M1 (in macro M2 called at main.s:74)"},
       {"a -D value that is no expression", " NOP\n", "command line:1:1: error: -D WRONG=1+: value expected"},
   };
   for (const Case& c : cases) {
@@ -70,6 +79,7 @@ TEST_F(SourceTest, ErrorsNameFileLineAndColumn) {
     if (std::string(c.What).find("-D") != std::string::npos) options.Defines = {{"WRONG", "1+"}};
     const sasm_Result r = run(c.Source);
     const std::string all = messages(r);
+    EXPECT_LT(r.Diagnostics.size(), 5u) << c.What;
     EXPECT_NE(all.find(std::string(c.Expected) + "\n"), std::string::npos) << c.What << ":\n" << all;
     EXPECT_EQ(r.Ok, std::string(c.Expected).find(": error: ") == std::string::npos) << c.What;
   }
