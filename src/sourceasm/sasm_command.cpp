@@ -14,6 +14,7 @@ struct Command {
   sasm_Options Assemble;
   std::string Object, Raw, List, Symbols, Monitor, Log;
   bool Help = false;
+  bool Verbose = false;
   std::string Error;
 };
 
@@ -38,6 +39,8 @@ Command parse(const std::vector<std::string>& args) {
     std::string ignored;
     if (a == "--help" || a == "-h") {
       c.Help = true;
+    } else if (a == "--verbose") {
+      c.Verbose = true;
     } else if (value("-o", c.Object) || value("--raw", c.Raw) || value("--list", c.List) ||
                value("--symbols", c.Symbols) || value("--monitor", c.Monitor) || value("--log", c.Log) || value("--resources", ignored) ||
                value("--library", ignored) || value("--printer", ignored)) {
@@ -87,7 +90,8 @@ std::string sasm_Usage() {
          "  -I DIR            a folder INCLUDE and INCBIN search after the including\n"
          "                    file's own (may be given more than once)\n"
          "  -D NAME=VALUE     defines NAME as if by EQU (VALUE defaults to 1)\n"
-         "  --log FILE        write the log to FILE\n"
+         "  --log FILE        append the log to FILE (\"-\": standard error)\n"
+         "  --verbose         print the log on standard error\n"
          "  --resources DIR, --library DIR, --printer FILE\n"
          "                    accepted as by every qv64 front end; unused here\n"
          "  --help            show this text\n"
@@ -105,7 +109,9 @@ int sasm_Command(const std::vector<std::string>& args) {
     std::fputs(sasm_Usage().c_str(), stdout);
     return 0;
   }
-  if (!c.Log.empty()) {
+  if (c.Log == "-" || (c.Verbose && c.Log.empty())) {
+    log_tostderr();
+  } else if (!c.Log.empty()) {
     if (!log_tofile(c.Log)) {
       std::fprintf(stderr, "qv64 asm: cannot write the log file %s\n", c.Log.c_str());
       return 2;
@@ -113,6 +119,7 @@ int sasm_Command(const std::vector<std::string>& args) {
   } else {
     log_silence();
   }
+  if (c.Verbose && !c.Log.empty() && c.Log != "-") log_alsotostderr(true);
   mmu_Init(6, 16);
   cpu68_NameCoprocessorCommands();
   const sasm_Result result = sasm_Assemble(c.Assemble);

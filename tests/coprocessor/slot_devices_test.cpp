@@ -111,6 +111,11 @@ TEST_F(Slots, ThePrinterFileHoldsThePrintedTextAsUtf8) {
   for (int c : {int{'H'}, 0xE4, 13, int{'i'}}) cop(0x21, c);
   p_WritePrinterFile();
   EXPECT_EQ(getstringfromfile(path), "H\xC3\xA4\ni");
+  // That write was the last: what comes after (the update thread's late
+  // copies at exit) leaves the file alone.
+  cop(0x21, 'x');
+  p_WritePrinterFile();
+  EXPECT_EQ(getstringfromfile(path), "H\xC3\xA4\ni");
   EXPECT_FALSE(p_SetPrinterFile(dir + "/no such folder/printer.txt"));
   p_SetPrinterFile("");
 }
