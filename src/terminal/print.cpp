@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "terminal/deferred.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/output.h"
 #include "terminal/text_area.h"
 #include "terminal/window.h"

@@ -56,7 +56,8 @@ TEST_F(Slots, PasteboardGetsTheCharacterAppended) {
   host_.SetPasteboardText("x");
   cop(0x22, 'a');
   cop(0x22, 0xE4);
-  EXPECT_EQ(host_.PasteboardText(), "xa\xC3\xA4");
+  cop(0x22, 13);
+  EXPECT_EQ(host_.PasteboardText(), "xa\xC3\xA4\n") << "a carriage return ends the host's line with a line feed";
 }
 
 TEST_F(Slots, GetSlotTakesOneWholeCharacterOfTheDevicesText) {
@@ -76,6 +77,7 @@ TEST_F(Slots, GetSlotTakesOneWholeCharacterOfTheDevicesText) {
       {0x32, "", 255, "", "Nzvc"},
       {0x32, "ab", 'a', "b", "nzvc"},
       {0x32, "\nb", 13, "b", "nzvc"},
+      {0x32, "\r\nb", 13, "b", "nzvc"},  // a host line end is one carriage return
       {0x32, "\xC3\xA4" "b", 0xE4, "b", "Nzvc"},
   };
   for (const auto& c : cases) {
