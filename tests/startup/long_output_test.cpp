@@ -15,13 +15,13 @@
 
 #include "cpu/core_threads.h"
 #include "cpu/registers.h"
+#include "events/events.h"
 #include "host/headless/headless.h"
 #include "memory/mmu.h"
 #include "monitor/monitor.h"
 #include "printer/printer.h"
 #include "startup/main_program.h"
 #include "startup/transcript.h"
-#include "terminal/events.h"
 #include "terminal/window.h"
 #include "utilities/log.h"
 
