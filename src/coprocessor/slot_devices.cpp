@@ -37,6 +37,8 @@ void cop_PrinterPut(uint8_t c) {
 void cop_PasteboardPut(uint8_t c) {
   std::string text = host().PasteboardText();
   utf8_append(text, c);
+  // A guest printing in a loop would otherwise grow the pasteboard without end.
+  text.erase(0, p_TrimmedFront(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   host().SetPasteboardText(text);
 }
 

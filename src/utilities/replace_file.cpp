@@ -77,3 +77,22 @@ int replacefile(std::string_view routine, std::string_view path, const replacefi
   }
   return 0;
 }
+
+int replacefile_open(std::string_view routine, std::string_view path) {
+  if (filelocked(path)) return -failed(routine, EPERM);
+  std::string target = target_of(path);
+  if (filekind(target) == 2) return -failed(routine, EISDIR);
+  std::string temp;
+  int fd = create_beside(target, temp);
+  if (fd < 0) return -failed(routine, errno);
+  struct stat old;
+  int error = 0;
+  if (stat(target.c_str(), &old) == 0 && fchmod(fd, old.st_mode & 07777) != 0) error = errno;
+  if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    close(fd);
+    unlink(temp.c_str());
+    return -failed(routine, error);
+  }
+  return fd;
+}
