@@ -73,9 +73,16 @@ bool check_view(const char* routine) {
   return false;
 }
 
-// Bytes printed, kept for the file as well as for the window.
-void keep_for_file(const uint8_t* data, size_t count) {
-  if (file_wanted.load(std::memory_order_relaxed)) file_pending.Elements.insert(file_pending.Elements.end(), data, data + count);
+// What may wait for the file before the printing thread writes it itself:
+// a guest printing faster than the update thread runs must not pile it up.
+constexpr size_t file_pending_limit = size_t{1} << 20;
+
+// Bytes printed, kept for the file as well as for the window (buffer_lock
+// held); true when the file should be written now.
+bool keep_for_file(const uint8_t* data, size_t count) {
+  if (!file_wanted.load(std::memory_order_relaxed)) return false;
+  file_pending.Elements.insert(file_pending.Elements.end(), data, data + count);
+  return file_pending.Elements.size() >= file_pending_limit;
 }
 
 // Where a run of printed bytes may be cut without splitting a character: before
@@ -217,8 +224,8 @@ void p_SetRuler(std::string_view text) {
 
 void p_SetPrinter(std::string_view text) {
   if (!check_view("p_SetPrinter")) return;
-  std::string copy(text);
-  p_OnMainPolled([&copy] { host_TextWindowsInstalled()->SetViewText(host_PrinterWindow, copy); });
+  // The caller waits until the main thread is done with the text.
+  p_OnMainPolled([text] { host_TextWindowsInstalled()->SetViewText(host_PrinterWindow, text); });
 }
 
 std::string p_GetPrinter() {
@@ -267,23 +274,27 @@ void p_PrinterAutoUpdateProcess() {
 }
 
 void p_PrinterPut(uint8_t byte) {
+  bool write_now = false;
   {
     std::lock_guard guard(buffer_lock);
     printer_buffer.Elements.push_back(byte);
-    keep_for_file(&byte, 1);
+    write_now = keep_for_file(&byte, 1);
     trim(printer_buffer);
   }
+  if (write_now) write_file(false);
   p_PrinterDirty.store(true, std::memory_order_relaxed);
   wake_update_thread();
 }
 
 void p_PrinterWrite(const Text& text) {
+  bool write_now = false;
   {
     std::lock_guard guard(buffer_lock);
     printer_buffer.Elements.insert(printer_buffer.Elements.end(), text.Elements.begin(), text.Elements.end());
-    keep_for_file(text.Elements.data(), text.Elements.size());
+    write_now = keep_for_file(text.Elements.data(), text.Elements.size());
     trim(printer_buffer);
   }
+  if (write_now) write_file(false);
   p_PrinterDirty.store(true, std::memory_order_relaxed);
   wake_update_thread();
 }

@@ -20,6 +20,7 @@ int replacefile(std::string_view routine, std::string_view path, const replacefi
 
 // A new, empty file put in place of path at once, for a file that grows while
 // it is in use: made beside the old one and moved over it, so the old file is
-// never cut short (locks, links and permissions as above). The new file's
+// never cut short (locks, links and permissions as above); a device or a pipe
+// is opened as it is, never replaced. The new file's
 // descriptor, open for writing, or -(error number), logged.
 int replacefile_open(std::string_view routine, std::string_view path);
