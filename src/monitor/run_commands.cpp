@@ -74,6 +74,7 @@ void run(bool call) {
   int64_t start = micros_now();
   // A call always runs core 0 (it counts JSR against RTS there).
   int64_t count = call ? cpu68_Call() : cpu68_RunCore(core);
+  cpu_MonitorDropStops();
   print_statistics(count, micros_now() - start);
   cpu_MonitorResetNumber();
 }
@@ -129,6 +130,8 @@ void cpu_MonitorStep(bool trace) {
   } else {
     cpu68_Step();
   }
+  // Where a Stop left the trace is what the user wants to see.
+  cpu_MonitorDropStops();
   cpu_MonitorDisasmResult d = cpu_MonitorDisassemble(cpu68_GetRegister(0, REG_PC), cpu_MonitorLineWidth());
   cpu_MonitorPutByte(13);
   cpu_MonitorPut(d.Line.Elements);
