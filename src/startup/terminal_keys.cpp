@@ -15,25 +15,7 @@ int next_byte(startup_KeyReader& r, int timeoutMs) {
   return r.Next(timeoutMs);
 }
 
-int64_t plain_editing_key(int final, const std::string& params);
-
-// The editing key of a sequence after "ESC [" or "ESC O": its first
-// parameter names the key, the second (xterm's modifiers, 1 + Shift 1 + Alt 2
-// + Ctrl 4 + Meta 8) may add Alt or Meta, which become Option.
-int64_t editing_key(int final, const std::string& all) {
-  const size_t semicolon = all.find(';');
-  const std::string params = all.substr(0, semicolon);
-  int64_t option = 0;
-  if (semicolon != std::string::npos) {
-    const std::string modifiers = all.substr(semicolon + 1);
-    if (modifiers.empty() || modifiers.size() > 2 || modifiers.find_first_not_of("0123456789") != std::string::npos)
-      return startup_KeyNone;
-    if ((std::stoi(modifiers) - 1) & (2 | 8)) option = startup_KeyOption;
-  }
-  const int64_t key = plain_editing_key(final, params);
-  return key == startup_KeyNone ? key : key + option;
-}
-
+// The key a sequence's final byte and first parameter name.
 int64_t plain_editing_key(int final, const std::string& params) {
   switch (final) {
     case 'A': return 11;
@@ -53,7 +35,40 @@ int64_t plain_editing_key(int final, const std::string& params) {
   }
 }
 
-int64_t sequence_key(startup_KeyReader& r);
+// The editing key of a sequence after "ESC [" or "ESC O": its first
+// parameter names the key, the second (xterm's modifiers, 1 + Shift 1 + Alt 2
+// + Ctrl 4 + Meta 8) may add Alt or Meta, which become Option.
+int64_t editing_key(int final, const std::string& all) {
+  const size_t semicolon = all.find(';');
+  const std::string params = all.substr(0, semicolon);
+  int64_t option = 0;
+  if (semicolon != std::string::npos) {
+    const std::string modifiers = all.substr(semicolon + 1);
+    if (modifiers.empty() || modifiers.size() > 2 || modifiers.find_first_not_of("0123456789") != std::string::npos)
+      return startup_KeyNone;
+    if ((std::stoi(modifiers) - 1) & (2 | 8)) option = startup_KeyOption;
+  }
+  const int64_t key = plain_editing_key(final, params);
+  return key == startup_KeyNone ? key : key + option;
+}
+
+// The rest of a sequence after "ESC [" or "ESC O".
+int64_t sequence_key(startup_KeyReader& r) {
+  std::string params;
+  for (;;) {
+    int f = next_byte(r, startup_KeySequenceMs);
+    if (f < 0) return startup_KeyNone;  // cut off
+    if (f >= 0x30 && f <= 0x3F) {
+      params += char(f);
+      continue;
+    }
+    if (f >= 0x40 && f <= 0x7E) return editing_key(f, params);
+    if (f >= 0x20 && f <= 0x2F) continue;  // intermediate bytes
+    // A control byte cannot be part of the sequence: it starts the next key.
+    r.Held.push_front(f);
+    return startup_KeyNone;
+  }
+}
 
 int64_t escape_key(startup_KeyReader& r) {
   int c = next_byte(r, startup_KeySequenceMs);
@@ -73,24 +88,6 @@ int64_t escape_key(startup_KeyReader& r) {
     return 27;
   }
   return sequence_key(r);
-}
-
-// The rest of a sequence after "ESC [" or "ESC O".
-int64_t sequence_key(startup_KeyReader& r) {
-  std::string params;
-  for (;;) {
-    int f = next_byte(r, startup_KeySequenceMs);
-    if (f < 0) return startup_KeyNone;  // cut off
-    if (f >= 0x30 && f <= 0x3F) {
-      params += char(f);
-      continue;
-    }
-    if (f >= 0x40 && f <= 0x7E) return editing_key(f, params);
-    if (f >= 0x20 && f <= 0x2F) continue;  // intermediate bytes
-    // A control byte cannot be part of the sequence: it starts the next key.
-    r.Held.push_front(f);
-    return startup_KeyNone;
-  }
 }
 
 // A character of two to four bytes; the window's character set holds Latin-1 only.
