@@ -1,6 +1,7 @@
 // The line interpreter: number state, the table of command characters, the
 // illegal-character message and the assembler input mode.
 #include <atomic>
+#include <cctype>
 #include <exception>
 #include <string>
 
@@ -21,6 +22,7 @@ bool cpu_MonitorHasParam2 = false;
 bool cpu_MonitorHasParam3 = false;
 int64_t cpu_MonitorAdr = 0;
 int cpu_MonitorDigits = 0;
+std::string cpu_MonitorDigitText;
 int cpu_MonitorLineLength = 0;
 int cpu_MonitorChar = 0;
 int cpu_MonitorOperator = 0;
@@ -183,11 +185,15 @@ void cpu_MonitorAdvanceAssembled(bool echo) {
 
 void cpu_MonitorSetSink(cpu_MonitorSinkRoutine sink) { output.sink = std::move(sink); }
 
-void cpu_MonitorGuestLine(int core, const Text& line) {
+void cpu_MonitorWithoutSink(const std::function<void()>& work) {
   cpu_MonitorSinkRoutine sink = std::move(output.sink);
   output.sink = nullptr;
-  cpu_Monitor(core, line);
+  work();
   output.sink = std::move(sink);
+}
+
+void cpu_MonitorGuestLine(int core, const Text& line) {
+  cpu_MonitorWithoutSink([&] { cpu_Monitor(core, line); });
 }
 
 void cpu_MonitorRequestStop() { stop_requested.store(true, std::memory_order_relaxed); }
@@ -234,6 +240,9 @@ void monitor_line(int core, const Text& line) {
       cpu_MonitorParam1 = static_cast<int64_t>(
           (cpu_MonitorHasParam1 ? static_cast<uint64_t>(cpu_MonitorParam1) << 4 : 0) + unsigned(digit));
       cpu_MonitorHasParam1 = true;
+      // Every digit, also those that no longer fit into the 64 bits of n.
+      if (cpu_MonitorDigits == 0) cpu_MonitorDigitText.clear();
+      cpu_MonitorDigitText.push_back(static_cast<char>(std::toupper(c)));
       ++cpu_MonitorDigits;
       continue;
     }
