@@ -75,7 +75,7 @@ TEST_F(PrinterTest, InitPreparesTheWindowAndStartsOneThread) {
   auto log = log_capture_end();
   EXPECT_EQ(windows.ruler[host_PrinterWindow], ruler(160, false, true));
   EXPECT_TRUE(windows.plain.count(host_PrinterWindow));
-  EXPECT_EQ(windows.text[host_PrinterWindow], "");
+  EXPECT_EQ(windows.ViewText(host_PrinterWindow), "");  // under its lock: the thread may be updating it
   EXPECT_TRUE(p_PrinterBuffer().Elements.empty());
   EXPECT_TRUE(p_PrinterThreadRunning.load());
   auto first = log.find("p_PrinterAutoUpdateProcess: Start as thread #");
