@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/standard_output.h"
+#include "startup/batch_comments.h"
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "startup/terminal_keys.h"
@@ -27,13 +28,14 @@ void queue_key(uint8_t code) {
   t_QueueEvent(t_Queue::Key, key);
 }
 
-// Standard input byte by byte, as the key decoder reads it. A line feed right
-// after a carriage return is dropped: a script written with CR LF line ends
-// gives one Return a line, not two.
+// Standard input byte by byte, as the key decoder reads it. Comment lines are
+// left out, and a line feed right after a carriage return is dropped: a script
+// written with CR LF line ends gives one Return a line, not two.
 struct ScriptInput {
   uint8_t Buffer[4096];
   ssize_t Count = 0, At = 0;
   int Last = '\n';
+  startup_CommentFilter Comments;
 
   int Next() {
     for (;;) {
@@ -50,6 +52,7 @@ struct ScriptInput {
         }
       }
       int b = Buffer[At++];
+      if (!Comments.Keep(uint8_t(b))) continue;
       const bool line_feed_after_return = b == '\n' && Last == '\r';
       Last = b;
       if (!line_feed_after_return) return b;
