@@ -50,7 +50,7 @@ int64_t run_loop() {
         cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION, Core);
       }
     }
-    cpu68_ServeEvents();
+    cpu68_ServeEventsBetween<Core>();
     ++count;
     sr = cpu68_Load(Core, REG_SR);
   } while (sr & SR_R);
@@ -61,8 +61,12 @@ int64_t run_loop() {
 
 }  // namespace
 
-void cpu68_ServePendingEvents() {
-  if (cpu68_EventHook) cpu68_EventHook(cpu68_MenuHandler);
+void cpu68_ServePendingEvents(bool debug) {
+  const uint8_t bits = cpu68_PendingBits.load(std::memory_order_relaxed);
+  if (debug && (bits & CPU68_PENDING_DEBUG)) {
+    if (auto hook = cpu68_DebugHook.load(std::memory_order_relaxed)) hook();
+  }
+  if ((bits & (CPU68_PENDING_MENU | CPU68_PENDING_MOUSE)) && cpu68_EventHook) cpu68_EventHook(cpu68_MenuHandler);
 }
 
 int64_t cpu68_Run(int64_t core) {
