@@ -44,9 +44,12 @@ bool dbg_ClearWatchpoint(int id) {
 void dbg_OnAccess(int64_t address, int size, bool write, uint64_t before, uint64_t after) {
   dbg_Globals& d = dbg_Global;
   if (d.Evaluating.load(std::memory_order_relaxed)) return;
-  if (!(cpu68_GetRegister(0, REG_SR) & SR_R) && !d.Stepping.load(std::memory_order_relaxed)) return;
   const uint64_t first = static_cast<uint64_t>(address), last = first + static_cast<uint64_t>(size) - 1;
   std::lock_guard guard(d.Lock);
+  // A stop already recorded cleared R, but its instruction goes on.
+  if (!(cpu68_GetRegister(0, REG_SR) & SR_R) && !d.Stepping.load(std::memory_order_relaxed) &&
+      d.Stop.Reason == dbg_Reason::None)
+    return;
   for (const auto& w : d.Watchpoints) {
     if (!(w.Access & (write ? DBG_WRITE : DBG_READ)) || last < w.First || first > w.Last) continue;
     dbg_Stop stop = dbg_StopOf(dbg_Reason::Watchpoint, cpu68_GetRegister(0, REG_PC));
@@ -56,6 +59,9 @@ void dbg_OnAccess(int64_t address, int size, bool write, uint64_t before, uint64
     stop.Write = write;
     stop.Before = before;
     stop.After = after;
+    // An instruction that reads its destination before it stores there
+    // stops for the store, which says more.
+    if (d.Stop.Reason == dbg_Reason::Watchpoint && !d.Stop.Write && write) d.Stop = stop;
     dbg_RecordStop(stop);
     return;
   }
