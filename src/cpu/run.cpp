@@ -63,10 +63,14 @@ int64_t run_loop() {
 
 void cpu68_ServePendingEvents(bool debug) {
   const uint8_t bits = cpu68_PendingBits.load(std::memory_order_relaxed);
-  if (debug && (bits & CPU68_PENDING_DEBUG)) {
-    if (auto hook = cpu68_DebugHook.load(std::memory_order_relaxed)) hook();
+  auto hook = debug && (bits & CPU68_PENDING_DEBUG) ? cpu68_DebugHook.load(std::memory_order_relaxed) : nullptr;
+  if (bits & (CPU68_PENDING_MENU | CPU68_PENDING_MOUSE)) [[unlikely]] {
+    if (hook) hook();
+    if (cpu68_EventHook) cpu68_EventHook(cpu68_MenuHandler);
+    return;
   }
-  if ((bits & (CPU68_PENDING_MENU | CPU68_PENDING_MOUSE)) && cpu68_EventHook) cpu68_EventHook(cpu68_MenuHandler);
+  // With breakpoints set this runs after every instruction: a tail call.
+  if (hook) hook();
 }
 
 int64_t cpu68_Run(int64_t core) {

@@ -17,8 +17,10 @@ void dbg_Arm() {
     std::lock_guard guard(d.Lock);
     any = !d.Breakpoints.empty();
   }
-  any = any || d.StepOutLevel.load(std::memory_order_relaxed) > 0 ||
-        d.InstructionLimit.load(std::memory_order_relaxed) > 0 || d.TimeUp.load(std::memory_order_relaxed);
+  const bool checks = d.StepOutLevel.load(std::memory_order_relaxed) > 0 ||
+                      d.InstructionLimit.load(std::memory_order_relaxed) > 0 || d.TimeUp.load(std::memory_order_relaxed);
+  d.Checks.store(checks, std::memory_order_relaxed);
+  any = any || checks;
   if (any)
     cpu68_PendingBits.fetch_or(CPU68_PENDING_DEBUG, std::memory_order_relaxed);
   else
@@ -31,7 +33,10 @@ void dbg_RecordStop(const dbg_Stop& stop) {
   cpu68_StopCore(0);
 }
 
-void dbg_AfterInstruction() {
+namespace {
+
+// The rare checks after an instruction: the limits and a step out.
+[[gnu::noinline]] void limits_and_steps() {
   dbg_Globals& d = dbg_Global;
   if (const int64_t limit = d.InstructionLimit.load(std::memory_order_relaxed); limit > 0) {
     if (d.Executed.fetch_add(1, std::memory_order_relaxed) + 1 >= limit) {
@@ -39,7 +44,7 @@ void dbg_AfterInstruction() {
       bool first = d.Reached.compare_exchange_strong(none, static_cast<int>(dbg_Limit::Instructions));
       {
         std::lock_guard guard(d.Lock);
-        dbg_RecordStop(dbg_StopOf(dbg_Reason::Limit, cpu68_GetRegister(0, REG_PC)));
+        dbg_RecordStop(dbg_StopOf(dbg_Reason::Limit, cpu68_Load(0, REG_PC)));
       }
       if (auto on = d.OnLimit.load(std::memory_order_relaxed); first && on) on();
       return;
@@ -47,20 +52,30 @@ void dbg_AfterInstruction() {
   }
   if (d.TimeUp.load(std::memory_order_relaxed)) {
     std::lock_guard guard(d.Lock);
-    dbg_RecordStop(dbg_StopOf(dbg_Reason::Limit, cpu68_GetRegister(0, REG_PC)));
+    dbg_RecordStop(dbg_StopOf(dbg_Reason::Limit, cpu68_Load(0, REG_PC)));
     return;
   }
   if (const int64_t level = d.StepOutLevel.load(std::memory_order_relaxed);
-      level > 0 && cpu68_GetRegister(0, REG_LEVEL) < level) {
+      level > 0 && cpu68_Load(0, REG_LEVEL) < level) {
     std::lock_guard guard(d.Lock);
-    dbg_RecordStop(dbg_StopOf(dbg_Reason::Step, cpu68_GetRegister(0, REG_PC)));
+    dbg_RecordStop(dbg_StopOf(dbg_Reason::Step, cpu68_Load(0, REG_PC)));
   }
-  const int64_t pc = cpu68_GetRegister(0, REG_PC);
+}
+
+}  // namespace
+
+void dbg_CheckBreakpoints(int64_t pc);
+
+// The common case, breakpoints set and none here: one flag word, the PC and
+// one bit of the filter.
+void dbg_AfterInstruction() {
+  dbg_Globals& d = dbg_Global;
+  if (d.Checks.load(std::memory_order_relaxed)) [[unlikely]]
+    limits_and_steps();
+  const int64_t pc = cpu68_Load(0, REG_PC);
   const unsigned bit = dbg_FilterBit(pc);
-  if (d.Filter[bit / 64].load(std::memory_order_relaxed) >> (bit % 64) & 1) [[unlikely]] {
-    void dbg_CheckBreakpoints(int64_t pc);
+  if (d.Filter[bit / 64].load(std::memory_order_relaxed) >> (bit % 64) & 1) [[unlikely]]
     dbg_CheckBreakpoints(pc);
-  }
 }
 
 uint32_t dbg_ExceptionKind(int64_t n) {

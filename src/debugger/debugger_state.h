@@ -57,6 +57,7 @@ struct dbg_Globals {
 
   std::atomic<int64_t> Executed{0}, InstructionLimit{0};
   std::atomic<bool> TimeUp{false};
+  std::atomic<bool> Checks{false};  // a limit or a step out is set (dbg_Arm)
   std::atomic<int> Reached{0};  // dbg_Limit
   std::atomic<void (*)()> OnLimit{nullptr};
   std::atomic<uint64_t> TimerGeneration{0};  // a timer from before a reset does nothing

@@ -130,12 +130,20 @@ struct Parser {
     }
   }
 
-  bool comparison(std::string& c) {
+  bool comparison(dbg_Expression::Comparison& c) {
     skip();
-    for (const char* op : {"==", "<>", "!=", "<=", ">=", "=", "<", ">"}) {
-      if (text.compare(at, std::char_traits<char>::length(op), op) == 0) {
-        c = op;
-        at += c.size();
+    static const struct {
+      const char* text;
+      dbg_Expression::Comparison is;
+    } ops[] = {{"==", dbg_Expression::Equal},       {"<>", dbg_Expression::NotEqual},
+               {"!=", dbg_Expression::NotEqual},    {"<=", dbg_Expression::LessOrEqual},
+               {">=", dbg_Expression::GreaterOrEqual}, {"=", dbg_Expression::Equal},
+               {"<", dbg_Expression::Less},          {">", dbg_Expression::Greater}};
+    for (const auto& op : ops) {
+      const size_t n = std::char_traits<char>::length(op.text);
+      if (text.compare(at, n, op.text) == 0) {
+        c = op.is;
+        at += n;
         return true;
       }
     }
@@ -149,7 +157,7 @@ bool evaluate_sum(const dbg_Sum& s, int64_t& value, std::string& error);
 bool evaluate_term(const dbg_Term& t, int64_t& value, std::string& error) {
   switch (t.What) {
     case dbg_Term::Number: value = t.Value; return true;
-    case dbg_Term::Register: value = cpu68_GetRegister(0, static_cast<int>(t.Value)); return true;
+    case dbg_Term::Register: value = cpu68_Load(0, static_cast<int>(t.Value)); return true;
     case dbg_Term::Memory: {
       int64_t address;
       if (!evaluate_sum(*t.Address, address, error)) return false;
@@ -221,16 +229,23 @@ bool dbg_EvaluateExpression(const dbg_Expression& e, int64_t& value, std::string
   }
   int64_t left;
   if (!evaluate_sum(e.Left, left, error)) return false;
-  if (e.Compare.empty()) {
+  if (e.Compare == dbg_Expression::None) {
     value = left;
     return true;
   }
   int64_t right;
   if (!evaluate_sum(e.Right, right, error)) return false;
   const uint64_t l = static_cast<uint64_t>(left), r = static_cast<uint64_t>(right);
-  const std::string& c = e.Compare;
-  bool holds = c == "=" || c == "==" ? l == r : c == "<>" || c == "!=" ? l != r : c == "<" ? l < r
-             : c == "<=" ? l <= r : c == ">" ? l > r : l >= r;
+  bool holds = false;
+  switch (e.Compare) {
+    case dbg_Expression::None:
+    case dbg_Expression::Equal: holds = l == r; break;
+    case dbg_Expression::NotEqual: holds = l != r; break;
+    case dbg_Expression::Less: holds = l < r; break;
+    case dbg_Expression::LessOrEqual: holds = l <= r; break;
+    case dbg_Expression::Greater: holds = l > r; break;
+    case dbg_Expression::GreaterOrEqual: holds = l >= r; break;
+  }
   value = holds ? 1 : 0;
   return true;
 }

@@ -25,7 +25,7 @@ struct dbg_Term {
 struct dbg_Expression {
   bool Empty = true;
   dbg_Sum Left, Right;
-  std::string Compare;  // "" for none
+  enum Comparison { None, Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual } Compare = None;
 };
 
 bool dbg_ParseExpression(const std::string& text, dbg_Expression& out, std::string& error);
