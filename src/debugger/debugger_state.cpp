@@ -12,11 +12,10 @@ void dbg_Arm() {
   cpu68_DebugHook.store(dbg_AfterInstruction, std::memory_order_relaxed);
   cpu68_ExceptionHook.store(dbg_OnException, std::memory_order_relaxed);
   mmu_WatchHook.store(dbg_OnAccess, std::memory_order_relaxed);
-  bool any;
-  {
-    std::lock_guard guard(d.Lock);
-    any = !d.Breakpoints.empty();
-  }
+  // Under the lock, so that the time limit's thread cannot set the bit
+  // between the look at the flags and the store.
+  std::lock_guard guard(d.Lock);
+  bool any = !d.Breakpoints.empty();
   const bool checks = d.StepOutLevel.load(std::memory_order_relaxed) > 0 ||
                       d.InstructionLimit.load(std::memory_order_relaxed) > 0 || d.TimeUp.load(std::memory_order_relaxed);
   d.Checks.store(checks, std::memory_order_relaxed);
@@ -149,6 +148,7 @@ void dbg_Reset() {
     d.Stop = dbg_Stop{};
     d.NextBreakpoint = d.NextWatchpoint = 1;
     for (auto& f : d.Filter) f.store(0, std::memory_order_relaxed);
+    d.TimerGeneration.fetch_add(1);
   }
   d.ExceptionKinds.store(0);
   d.StepOutLevel.store(0);
@@ -159,7 +159,6 @@ void dbg_Reset() {
   d.TimeUp.store(false);
   d.Reached.store(static_cast<int>(dbg_Limit::None));
   d.OnLimit.store(nullptr);
-  d.TimerGeneration.fetch_add(1);
   mmu_SetWatching(false, false);
   dbg_Arm();
 }
