@@ -1,5 +1,8 @@
 // Watchpoints: the memory layer sends the watched direction's accesses to
-// its general routines and tells dbg_OnAccess of each.
+// its general routines and tells dbg_OnAccess of each. Instruction bytes
+// come through core 0's window and are not data; only an instruction whose
+// window cannot open (its bytes cross a page end) is read as data, and a
+// read watchpoint on its bytes sees that read.
 #include "cpu/cpu.h"
 #include "debugger/debugger_state.h"
 #include "memory/mmu.h"
