@@ -9,9 +9,11 @@ struct startup_Options {
   bool Screen = false;
   bool Help = false;
   bool Terminal = false;  // the terminal front end even where a desktop is there
+  bool Verbose = false;   // the log also on standard error
   std::string Resources;
-  std::string LogFile;
+  std::string LogFile;  // "-": standard error; empty: the default log file
   std::string Library;  // the guest file system's start folder instead of the library
+  std::string Graphics = "auto";  // how the terminal shows guest graphics: auto, kitty, sixel, blocks, off
   std::string PrinterFile;  // the printer's text is also written there
   // With --batch: a runaway guest is stopped after this many seconds of the
   // session, or once it has executed this many instructions (0: no limit).
