@@ -15,10 +15,13 @@
 #include "startup/options.h"
 #include "startup/resource_lookup.h"
 #include "startup/shell/document.h"
+#include "sourceasm/sasm_command.h"
 #include "utilities/log.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // "qv64 asm ..." is the source assembler: no window, no guest running.
+  if (!args.empty() && args[0] == "asm") return sasm_Command({args.begin() + 1, args.end()});
   startup_Options options = startup_ParseOptions(args);
   if (!options.Error.empty()) {
     std::fprintf(stderr, "qv64: %s\nTry 'qv64 --help' for the options.\n", options.Error.c_str());
