@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "coprocessor/names.h"
+#include "coprocessor/commands.h"
 #include "memory/mmu.h"
 #include "sourceasm/sasm_program.h"
 #include "utilities/log.h"

@@ -1,7 +1,7 @@
 #include "debugger/debugger_state.h"
 
 #include "cpu/cpu.h"
-#include "cpu/pending.h"
+#include "events/pending.h"
 #include "memory/mmu.h"
 #include "utilities/hex.h"
 

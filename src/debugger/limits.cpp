@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "cpu/cpu.h"
-#include "cpu/pending.h"
+#include "events/pending.h"
 #include "debugger/debugger_state.h"
 #include "utilities/log.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "coprocessor/names.h"
+#include "coprocessor/commands.h"
 #include "memory/mmu.h"
 #include "sourceasm/sasm_output.h"
 #include "sourceasm/sasm_program.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "filesystem/library.h"
-#include "host/factory.h"
+#include "host/factory/factory.h"
 #include "host/standard_output.h"
 #include "printer/printer.h"
 #include "startup/front_ends.h"

@@ -1,6 +1,6 @@
 #include <thread>
 
-#include "cpu/pending.h"
+#include "events/pending.h"
 #include "machine.h"
 
 namespace {
