@@ -14,7 +14,7 @@ void refilter() {
   dbg_Globals& d = dbg_Global;
   uint64_t bits[DBG_FILTER_BITS / 64] = {};
   for (const auto& b : d.Breakpoints) {
-    const unsigned bit = dbg_FilterBit(b.Spec.Address);
+    const unsigned bit = dbg_FilterBit(b.Setting.Address);
     bits[bit / 64] |= uint64_t{1} << (bit % 64);
   }
   for (int k = 0; k < DBG_FILTER_BITS / 64; ++k) d.Filter[k].store(bits[k], std::memory_order_relaxed);
@@ -59,7 +59,7 @@ std::string message_of(const dbg_BreakpointEntry& e) {
 
 int dbg_SetBreakpoint(const dbg_Breakpoint& breakpoint, std::string& error) {
   dbg_BreakpointEntry e;
-  e.Spec = breakpoint;
+  e.Setting = breakpoint;
   if (!dbg_ParseExpression(breakpoint.Condition, e.Condition, error)) return 0;
   if (!breakpoint.Log.empty() && !parse_message(breakpoint.Log, e, error)) return 0;
   int id;
@@ -109,7 +109,7 @@ void dbg_CheckBreakpoints(int64_t pc) {
     d.Evaluating.store(true, std::memory_order_relaxed);
     for (auto it = d.Breakpoints.begin(); it != d.Breakpoints.end();) {
       dbg_BreakpointEntry& b = *it;
-      if (b.Spec.Address != pc) {
+      if (b.Setting.Address != pc) {
         ++it;
         continue;
       }
@@ -119,11 +119,11 @@ void dbg_CheckBreakpoints(int64_t pc) {
         logline("dbg_CheckBreakpoints", "breakpoint " + std::to_string(b.Id) + ": " + error);
         holds = 0;
       }
-      if (holds == 0 || ++b.Hits < b.Spec.HitCount) {
+      if (holds == 0 || ++b.Hits < b.Setting.HitCount) {
         ++it;
         continue;
       }
-      if (!b.Spec.Log.empty()) {
+      if (!b.Setting.Log.empty()) {
         std::string line = message_of(b);
         logline("dbg_CheckBreakpoints", line);
         d.Output.push_back(std::move(line));
@@ -133,7 +133,7 @@ void dbg_CheckBreakpoints(int64_t pc) {
       dbg_Stop stop = dbg_StopOf(dbg_Reason::Breakpoint, pc);
       stop.Id = b.Id;
       dbg_RecordStop(stop);
-      if (b.Spec.Temporary) {
+      if (b.Setting.Temporary) {
         it = d.Breakpoints.erase(it);
         removed = true;
       } else {

@@ -22,7 +22,7 @@
 
 struct dbg_BreakpointEntry {
   int Id = 0;
-  dbg_Breakpoint Spec;
+  dbg_Breakpoint Setting;
   dbg_Expression Condition;
   // The log message: text pieces and the expressions between them.
   std::vector<std::string> Texts;
