@@ -1,16 +1,24 @@
 // Guest speed: a fixed loop of moves, additions, a store, a load and DBF.
 //
-//   guest_loop [outer count] [runs]    (defaults 20000, about 120 million
-//                                       instructions, and 1 run)
+//   guest_loop [outer count] [runs] [breakpoints] [inside]
+//       defaults 20000 (about 120 million instructions), 1 run; breakpoints:
+//       that many debugger breakpoints set away from the loop (the cost of
+//       having any set); inside 1: one more in the loop, on its ADD, whose
+//       condition never holds (the cost of a breakpoint in a hot loop).
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cpu/cpu.h"
+#include "debugger/debugger.h"
 #include "guest_harness.h"
 
 int main(int argc, char** argv) {
+  const int breakpoints = argc > 3 ? std::atoi(argv[3]) : 0;
+  const bool inside = argc > 4 && std::atoi(argv[4]) != 0;
   guest_Bench bench;
   bench.DefaultCount = 20000;
-  bench.Load = [] {
+  bench.Load = [breakpoints, inside] {
     // 1000 MOVE.L #3E7,R3       outer: 1000 inner rounds
     // 1007 MOVE.L R0,R1         loop:
     // 100A ADD.L  #1,R1
@@ -31,6 +39,21 @@ int main(int argc, char** argv) {
                        0x9C, 0x01, 0x14,                          //
                        0x06, 0x05, 0xE0,                          //
                        0x01, 0x02});
+    for (int k = 0; k < breakpoints; ++k) {
+      dbg_Breakpoint b;
+      b.Address = 0x200000 + 0x10 * k;
+      std::string error;
+      dbg_SetBreakpoint(b, error);
+    }
+    if (inside) {
+      dbg_Breakpoint b;
+      b.Address = 0x100A;
+      b.Condition = "R8 = 0";  // R8 stays $4000
+      std::string error;
+      dbg_SetBreakpoint(b, error);
+    }
+    if (breakpoints || inside)
+      std::printf("breakpoints: %d away from the loop, %d in it\n", breakpoints, inside ? 1 : 0);
   };
   bench.Prepare = [](long long outer) {
     cpu68_SetRegister(0, REG_SR, SR_S);
