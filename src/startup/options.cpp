@@ -27,6 +27,8 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
       o.Screen = true;
     } else if (a == "--terminal") {
       o.Terminal = true;
+    } else if (a == "--dap") {
+      o.Dap = true;
     } else if (a == "--") {
       o.Documents.insert(o.Documents.end(), args.begin() + static_cast<long>(k) + 1, args.end());
       break;
@@ -63,6 +65,9 @@ std::string startup_Usage() {
          "  --screen          with --batch: print the monitor window's final screen\n"
          "  --terminal        draw the monitor window in this terminal even where a\n"
          "                    desktop is there\n"
+         "  --dap             no window: serve a debugger client (the Debug Adapter\n"
+         "                    Protocol) on standard input and output; see\n"
+         "                    docs/debugger.md\n"
          "  --resources DIR   where the ROM image and the fonts are (default: the\n"
          "                    variable QV64_RESOURCES, the build's resources/ folder,\n"
          "                    then the installed share/qv64)\n"

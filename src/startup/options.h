@@ -9,6 +9,7 @@ struct startup_Options {
   bool Screen = false;
   bool Help = false;
   bool Terminal = false;  // the terminal front end even where a desktop is there
+  bool Dap = false;       // serve a debugger client on standard input and output
   std::string Resources;
   std::string LogFile;
   std::string Library;  // the guest file system's start folder instead of the library

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dap/dap.h"
 #include "filesystem/library.h"
 #include "host/factory.h"
 #include "host/standard_output.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     std::fputs(startup_Usage().c_str(), stdout);
     return 0;
   }
-  bool desktop = !options.Batch && !options.Terminal && host_DesktopPresent();
+  bool desktop = !options.Batch && !options.Terminal && !options.Dap && host_DesktopPresent();
   // Standard output belongs to the monitor (batch transcript or the drawn window);
   // on the desktop it carries the log.
   if (!options.LogFile.empty()) {
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     }
   } else if (desktop) {
     log_tostdout();
-  } else if (!options.Batch && isatty(STDERR_FILENO)) {
+  } else if (!options.Batch && !options.Dap && isatty(STDERR_FILENO)) {
     log_silence();  // log lines would scribble over the window drawn in this terminal
   } else {
     log_tostderr();
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
   options.Documents = documents;
 
   std::string executable = startup_ExecutablePath(argv[0]);
+  // Standard output carries the protocol; the launch names the folders.
+  if (options.Dap) startup_Exit(dap_Run({options.Resources, options.Library, executable}));
+
   startup_ResourceChoice resources = startup_FindResources(options.Resources, executable);
   if (!resources.Error.empty()) {
     std::fprintf(stderr, "qv64: %s\n", resources.Error.c_str());
