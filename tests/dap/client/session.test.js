@@ -168,3 +168,28 @@ test('a program without a stop runs to its end at configurationDone', async () =
     await finish(dc);
   }
 });
+
+test('pause stops a program that loops, and it goes on from there', async () => {
+  const dc = await started();
+  try {
+    await dc.initializeRequest();
+    await dc.launchRequest({ program: hello, stopOnEntry: true, library });
+    const entry = dc.waitForEvent('stopped');
+    await dc.configurationDoneRequest();
+    await entry;
+    // The monitor's assembler puts an endless loop at the entry.
+    for (const line of ['!', '1000:BRA 1000', '']) await dc.evaluateRequest({ expression: line, context: 'repl' });
+    for (let round = 0; round < 2; ++round) {
+      await dc.continueRequest({ threadId: 1 });
+      const paused = dc.waitForEvent('stopped');
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      await dc.pauseRequest({ threadId: 1 });
+      assert.equal((await paused).body.reason, 'pause');
+      const frames = await dc.stackTraceRequest({ threadId: 1 });
+      assert.equal(frames.body.stackFrames[0].instructionPointerReference, '0x1000');
+    }
+    await disconnect(dc);
+  } finally {
+    await finish(dc);
+  }
+});
