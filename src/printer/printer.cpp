@@ -57,11 +57,16 @@ bool check_view(const char* routine) {
 
 // The printer ends its lines with 13; the file is for host tools, which
 // expect line feeds.
-void write_file(std::string text) {
-  std::lock_guard guard(file_lock);
+// Under file_lock.
+void write_file_locked(std::string text) {
   if (printer_file.empty()) return;
   std::replace(text.begin(), text.end(), '\r', '\n');
   if (setstringtofile(printer_file, text) != 0) logline("p_WritePrinterFile", "Cannot write „" + printer_file + "“");
+}
+
+void write_file(std::string text) {
+  std::lock_guard guard(file_lock);
+  write_file_locked(std::move(text));
 }
 
 }  // namespace
@@ -76,7 +81,15 @@ bool p_SetPrinterFile(const std::string& path) {
   return false;
 }
 
-void p_WritePrinterFile() { write_file(texttostring(p_PrinterBuffer())); }
+void p_WritePrinterFile() {
+  std::string text = texttostring(p_PrinterBuffer());
+  std::lock_guard guard(file_lock);
+  write_file_locked(std::move(text));
+  // The file is final now: a late copy of the update thread, cut short by the
+  // end of the process between emptying the file and writing it, would leave
+  // it empty.
+  printer_file.clear();
+}
 
 int64_t p_AbsoluteMilliseconds() {
   using namespace std::chrono;

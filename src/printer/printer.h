@@ -44,7 +44,8 @@ int64_t p_PrinterTakeCharacter();
 // as UTF-8 with line feeds for the printer's line ends, whenever the window is updated, when the printer is cleared, and
 // by p_WritePrinterFile. False when the file cannot be written; "" stops it.
 bool p_SetPrinterFile(const std::string& path);
-// Writes the buffer to the printer file now, if there is one (at exit).
+// Writes the buffer to the printer file now, if there is one, and writes it
+// no more: the last write, at exit.
 void p_WritePrinterFile();
 
 // The clear actions of the menu: view text and buffer. False when the view is

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/standard_output.h"
+#include "startup/batch_comments.h"
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "startup/transcript.h"
@@ -29,12 +30,14 @@ void queue_key(uint8_t code) {
 void read_keys() {
   uint8_t buffer[4096];
   uint8_t last = '\n';
+  startup_CommentFilter comments;
   for (;;) {
     ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     for (ssize_t k = 0; k < n; ++k) {
       uint8_t b = buffer[k];
+      if (!comments.Keep(b)) continue;
       if (b == '\n' && last == '\r') {
         last = b;
         continue;

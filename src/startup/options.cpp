@@ -29,6 +29,8 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
       o.Terminal = true;
     } else if (a == "--dap") {
       o.Dap = true;
+    } else if (a == "--verbose") {
+      o.Verbose = true;
     } else if (a == "--") {
       o.Documents.insert(o.Documents.end(), args.begin() + static_cast<long>(k) + 1, args.end());
       break;
@@ -37,13 +39,18 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--help" || a == "-h") {
       o.Help = true;
     } else if (value("--resources", o.Resources) || value("--log", o.LogFile) ||
-               value("--printer", o.PrinterFile) || value("--library", o.Library)) {
+               value("--printer", o.PrinterFile) || value("--library", o.Library) ||
+               value("--graphics", o.Graphics)) {
       if (!o.Error.empty()) return o;
     } else {
       o.Error = "unknown option: " + a;
       return o;
     }
   }
+  if (o.Graphics != "auto" && o.Graphics != "kitty" && o.Graphics != "sixel" && o.Graphics != "blocks" &&
+      o.Graphics != "off")
+    o.Error = "--graphics takes auto, kitty, sixel, blocks or off, not " + o.Graphics;
+  if (o.Batch && o.Terminal) o.Error = "--batch and --terminal cannot be used together";
   return o;
 }
 
@@ -61,10 +68,14 @@ std::string startup_Usage() {
          "                    (a line feed is Return), and the monitor's lines are\n"
          "                    written to standard output (not what the file dialogs\n"
          "                    draw); the program ends at the end of the input as\n"
-         "                    after the line \"q\"\n"
+         "                    after the line \"q\"; lines that begin with \";\" are\n"
+         "                    comments and are skipped\n"
          "  --screen          with --batch: print the monitor window's final screen\n"
          "  --terminal        draw the monitor window in this terminal even where a\n"
-         "                    desktop is there\n"
+         "                    desktop is there (not with --batch)\n"
+         "  --graphics MODE   how the terminal shows guest graphics: auto (ask the\n"
+         "                    terminal), kitty, sixel, blocks (half-block characters\n"
+         "                    in 24-bit colour) or off (text only)\n"
          "  --dap             no window: serve a debugger client (the Debug Adapter\n"
          "                    Protocol) on standard input and output; see\n"
          "                    docs/debugger.md\n"
@@ -74,8 +85,13 @@ std::string startup_Usage() {
          "  --library DIR     the folder guest programs keep their files in (default:\n"
          "                    the user's copy of the shipped library, in\n"
          "                    $XDG_DATA_HOME/qv64/ZolBasicLibrary)\n"
-         "  --log FILE        write the log to FILE (default: standard error, except\n"
-         "                    when the window is drawn in the same terminal)\n"
+         "  --log FILE        append the log to FILE; - is standard error (default: the\n"
+         "                    desktop prints it on standard output, the terminal and\n"
+         "                    --batch write this run's log to\n"
+         "                    $XDG_STATE_HOME/qv64/qv64.log and keep the previous one\n"
+         "                    as qv64.log.old). In the terminal, what guest programs\n"
+         "                    write to standard output (slot 3) goes to the log too\n"
+         "  --verbose         print the log on standard error as well\n"
          "  --printer FILE    write what the guest prints to the virtual printer to\n"
          "                    FILE as well (UTF-8), as it prints and at the end\n"
          "  --help            show this text\n";

@@ -10,9 +10,11 @@ struct startup_Options {
   bool Help = false;
   bool Terminal = false;  // the terminal front end even where a desktop is there
   bool Dap = false;       // serve a debugger client on standard input and output
+  bool Verbose = false;   // the log also on standard error
   std::string Resources;
-  std::string LogFile;
+  std::string LogFile;  // "-": standard error; empty: the default log file
   std::string Library;  // the guest file system's start folder instead of the library
+  std::string Graphics = "auto";  // how the terminal shows guest graphics: auto, kitty, sixel, blocks, off
   std::string PrinterFile;  // the printer's text is also written there
   std::string Error;  // set when the command line cannot be used
   std::vector<std::string> Documents;  // files to open, handed to the program as file events

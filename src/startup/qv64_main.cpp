@@ -30,20 +30,33 @@ int main(int argc, char** argv) {
     return 0;
   }
   bool desktop = !options.Batch && !options.Terminal && !options.Dap && host_DesktopPresent();
-  // Standard output belongs to the monitor (batch transcript or the drawn window);
-  // on the desktop it carries the log.
-  if (!options.LogFile.empty()) {
+  // Standard output belongs to the monitor (batch transcript or the drawn
+  // window); on the desktop it carries the log. Elsewhere the log goes to a
+  // file, and standard error stays quiet unless asked for.
+  bool drawn_here = !desktop && !options.Batch && !options.Dap && isatty(STDERR_FILENO);
+  if (drawn_here && (options.Verbose || options.LogFile == "-")) {
+    std::fputs("qv64: the log cannot go to standard error while the window is drawn in the same terminal;\n"
+               "redirect it (2>FILE) or name a file with --log\n",
+               stderr);
+    return 2;
+  }
+  if (options.LogFile == "-") {
+    log_tostderr();
+  } else if (!options.LogFile.empty()) {
     if (!log_tofile(options.LogFile)) {
       std::fprintf(stderr, "qv64: cannot write the log file %s\n", options.LogFile.c_str());
       return 2;
     }
   } else if (desktop) {
     log_tostdout();
-  } else if (!options.Batch && !options.Dap && isatty(STDERR_FILENO)) {
-    log_silence();  // log lines would scribble over the window drawn in this terminal
   } else {
-    log_tostderr();
+    std::string file = startup_DefaultLogFile();
+    if (!log_tobounded(file, 8L << 20)) {
+      std::fprintf(stderr, "qv64: cannot write the log file %s; no log is kept\n", file.c_str());
+      log_silence();
+    }
   }
+  if (options.Verbose) log_alsotostderr(true);
 
   if (!options.PrinterFile.empty() && !p_SetPrinterFile(options.PrinterFile)) {
     std::fprintf(stderr, "qv64: cannot write the printer file %s\n", options.PrinterFile.c_str());

@@ -2,10 +2,16 @@
 // events and geometry.
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "coprocessor/commands.h"
 #include "cpu/registers.h"
 #include "filesystem/dialog_fixture.h"
+#include "monitor/monitor.h"
+#include "terminal/graphics.h"
 #include "terminal/output.h"
+#include "terminal/text_area.h"
+#include "utilities/textops.h"
 #include "utilities/paths.h"
 
 namespace {
@@ -332,4 +338,85 @@ TEST_F(DialogTest, TheDialogCommandsReadTheirParameterBlock) {
   EXPECT_EQ(guest(), "");
   EXPECT_EQ(f_Dialog.Shape.Top, 7);
   cop_ResetCoprocessor();
+}
+
+namespace {
+
+// Window 0's text block and graphic block as they are now.
+std::vector<uint8_t> window_memory() {
+  const t_Window& w = t_Windows[0];
+  std::vector<uint8_t> bytes(t_memory + w.TextMemoryStart, t_memory + w.TextMemoryEnd + 1);
+  bytes.insert(bytes.end(), t_memory + w.MemoryStart, t_memory + w.MemoryStart + w.Width * w.Height * w.BitDepth / 8);
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(DialogTest, EveryDialogPutsBackTheColoursInverseCellsAndPixelsItCovered) {
+  // Coloured and inverse text on the lines the dialogs cover, a line of
+  // pixels through them and low-resolution blocks.
+  t_Vtab(0, 3);
+  t_Color(0, 12, 1);
+  t_Print(0, "Farbe");
+  t_Inverse(0);
+  t_PrintSymbol(0, 0x17);
+  t_Normal(0);
+  t_Color(0, 15, 0);
+  t_Windows[0].RGBColor = {255, 200, 30, 60};
+  g_Line(0, 0, 0, t_Windows[0].Width - 1, t_Windows[0].Height - 1);
+  t_Color(0, 9, 0);
+  for (int64_t x = 10; x < 30; ++x) t_Plot(0, x, 14);
+  t_Color(0, 15, 0);
+  t_Vtab(0, 24);
+  t_Htab(0, 7);
+  const std::vector<uint8_t> before = window_memory();
+  const t_Window& w = t_Windows[0];
+  FSPrefix = dir;
+  str("Titel", kName);
+  str("", kName2);
+  str("neu", 0x8200);
+  f_InstallDialogs(nullptr);
+
+  const struct {
+    const char* what;
+    const char* keys;
+    std::function<void()> run;
+  } cases[] = {
+      {"FSOpenDialog cancelled", "\x1b", [] { FSOpenDialog(kName, kName2, kAnswer, 2, 10); }},
+      {"FSOpenDialog choosing", "\r", [] { FSOpenDialog(kName, kName2, kAnswer, 2, 10); }},
+      {"FSSaveDialog", "x\r", [] { FSSaveDialog(kName, kName2, 0x8200, kAnswer, 2, 12); }},
+      {"FSFileDialog", "ab\r", [] { FSFileDialog(kName, 0x8200, kAnswer, 5); }},
+      {"the monitor's R", "\x1b", [] { cpu_Monitor(0, stringtolatin1("R", true)); }},
+      {"the monitor's W", "\x1b", [] { cpu_Monitor(0, stringtolatin1("1000.1001W", true)); }},
+      {"the monitor's Ctrl-W", "c\r", [] { cpu_Monitor(0, stringtolatin1("1000.1001\x17", true)); }},
+  };
+  for (const auto& c : cases) {
+    keys(c.keys);
+    c.run();
+    EXPECT_TRUE(window_memory() == before) << c.what;
+    EXPECT_EQ(w.TextVpos, 24) << c.what;
+    EXPECT_EQ(w.TextHpos, 7) << c.what;
+    EXPECT_EQ(w.TextColor, 0xF0) << c.what;
+    EXPECT_FALSE(w.TextInverse) << c.what;
+  }
+}
+
+TEST_F(DialogTest, TheSelectionBarFillsTheListFromFrameToFrame) {
+  const t_Window& w = t_Windows[0];
+  auto colour = [&](int64_t column, int64_t line) {
+    return t_memory[t_ColourPlane(w) + t_CellOffset(w, column, line)];
+  };
+  for (int64_t width : {40, 60, 80}) {
+    keys("\x1b");
+    f_OpenDialog(0, dir, "Laden", "", 2, 10, width, f_DialogDrawOnly);
+    const f_DialogShape& d = f_Dialog.Shape;
+    int64_t row = d.Top + 3, right = d.Left + width - 2;
+    const uint8_t bar = colour(d.Left + 1, row);
+    const uint8_t plain = colour(d.Left + 1, row + 1);
+    EXPECT_NE(bar, plain) << width;
+    for (int64_t column = d.Left + 1; column <= right; ++column)
+      EXPECT_EQ(colour(column, row), bar) << "width " << width << ", column " << column;
+    EXPECT_EQ(colour(right, row + 1), plain) << width;
+    EXPECT_EQ(t_ScrnAsc(0, right + 1, row), t_ScrnAsc(0, right + 1, row + 1)) << "the frame stays, width " << width;
+  }
 }

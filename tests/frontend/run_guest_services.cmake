@@ -7,7 +7,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/batch_run.cmake)
 set(printer ${WORK}/guest_services_printer.txt)
 file(REMOVE ${printer})
-qv64_run_batch(${SCRIPT} --printer ${printer})
+qv64_run_batch(${SCRIPT} --printer ${printer} --log -)
 
 # What the guest wrote to standard output, between the transcript's lines.
 qv64_expect_in("${out}" "standard output"
