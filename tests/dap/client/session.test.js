@@ -119,14 +119,23 @@ test('hello from its entry to its end', async () => {
     assert.ok(sum.body.result.length > 0);
     await assert.rejects(dc.evaluateRequest({ expression: 'R1', context: 'watch' }));
 
+    // BEQ (not taken), then JSR F200: into the ROM's output routine.
+    for (let k = 0; k < 2; ++k) {
+      stopped = dc.waitForEvent('stopped');
+      await dc.nextRequest({ threadId: 1 });
+      await stopped;
+    }
+    assert.equal((await registers(dc, 'Registers')).values.PC, '$000000000000F200');
+
+    // Continuing from inside the routine still runs to the program's own end.
     const exited = dc.waitForEvent('exited');
     const terminated = dc.waitForEvent('terminated');
     await dc.continueRequest({ threadId: 1 });
     assert.equal((await exited).body.exitCode, 0);
     await terminated;
-    // The rest of the line, after the "H" already taken, with the changed letters.
-    assert.match(stdout.text, /ELLO, world!\n/);
-    assert.match(console.text, /ELLO, world!\n/);
+    // The "H" taken before the change, then the changed letters.
+    assert.equal(stdout.text, 'HELLO, world!\n');
+    assert.match(console.text, /HELLO, world!\n/);
     await assert.rejects(dc.continueRequest({ threadId: 1 }));
     await disconnect(dc);
   } finally {
@@ -147,6 +156,15 @@ test('requests before a launch and bad program files are refused', async () => {
     await assert.rejects(dc.launchRequest({ program: library }), /no program file/);
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'qv64-dap-'));
     await assert.rejects(dc.launchRequest({ program: hello, resources: folder }), /ZolROM68/);
+    // A file that holds nothing to load starts the machine but loads nothing.
+    const empty = path.join(folder, 'empty.obj');
+    fs.writeFileSync(empty, '');
+    await assert.rejects(dc.launchRequest({ program: empty, library }), /cannot load the program file/);
+    await assert.rejects(dc.stackTraceRequest({ threadId: 1 }), /send launch first/);
+    // The next launch of a good file goes ahead, once.
+    await dc.launchRequest({ program: hello, stopOnEntry: true, library });
+    await assert.rejects(dc.launchRequest({ program: hello, library }), /launched already/);
+    fs.rmSync(folder, { recursive: true });
     await disconnect(dc);
   } finally {
     await finish(dc);
