@@ -115,8 +115,8 @@ test('hello from its entry to its end', async () => {
     // A monitor line, its output as the answer.
     const dump = await dc.evaluateRequest({ expression: '1080.1084', context: 'repl' });
     assert.match(dump.body.result, /48 45 4C 4C 4F/);
-    const sum = await dc.evaluateRequest({ expression: '?2+3', context: 'repl' });
-    assert.ok(sum.body.result.length > 0);
+    const sum = await dc.evaluateRequest({ expression: 'FF+1', context: 'repl' });
+    assert.equal(sum.body.result, '=100');
     await assert.rejects(dc.evaluateRequest({ expression: 'R1', context: 'watch' }));
 
     // BEQ (not taken), then JSR F200: into the ROM's output routine.
@@ -134,7 +134,7 @@ test('hello from its entry to its end', async () => {
     assert.equal((await exited).body.exitCode, 0);
     await terminated;
     // The "H" taken before the change, then the changed letters.
-    assert.equal(stdout.text, 'HELLO, world!\n');
+    assert.equal(stdout.text, 'HELLO, world!\n', `console: ${console.text}`);
     assert.match(console.text, /HELLO, world!\n/);
     await assert.rejects(dc.continueRequest({ threadId: 1 }));
     await disconnect(dc);
