@@ -143,10 +143,16 @@ json dequeue() {
 std::atomic<bool> machine_started{false};
 // The program thread's, read by the reading thread for pause.
 std::atomic<bool> running{false};
+// Set by the program thread; the reading thread answers threads from it
+// while a run keeps the program thread busy.
+std::atomic<bool> launched{false};
 // The program thread's own.
-bool launched = false;
 bool ended = false;
 bool stop_on_entry = false;
+
+void answer_threads(const json& request) {
+  respond(request, {{"threads", json::array({{{"id", kThread}, {"name", "Core 0"}}})}});
+}
 
 json capabilities() {
   json c = {{"supportsConfigurationDoneRequest", true},
@@ -251,7 +257,7 @@ void launch(const json& request) {
   bool supervisor = (cpu68_GetRegister(0, REG_SR) & SR_S) != 0;
   if (mmu_SetExtended(sp - 8, static_cast<uint64_t>(start), supervisor) == 0) cpu68_SetRegister(0, REG_SP, sp - 8);
   stop_on_entry = arguments.value("stopOnEntry", false);
-  launched = true;
+  launched.store(true, std::memory_order_relaxed);
   ended = false;
   dap_CurrentRunner().Launched();
   respond(request);
@@ -440,7 +446,7 @@ void serve(const json& request) {
     respond(request);
     run(dap_CurrentRunner().Step);
   } else if (command == "threads") {
-    respond(request, {{"threads", json::array({{{"id", kThread}, {"name", "Core 0"}}})}});
+    answer_threads(request);
   } else if (command == "stackTrace") {
     stack_trace(request);
   } else if (command == "scopes") {
@@ -542,6 +548,8 @@ bool take(const std::string& body, const dap_Options& options) {
     if (prepare_launch(request, options)) enqueue(request);
   } else if (!machine_started.load(std::memory_order_relaxed)) {
     refuse(request, "no program is launched: send launch first");
+  } else if (command == "threads" && launched.load(std::memory_order_relaxed)) {
+    answer_threads(request);
   } else {
     if (command == "pause") pause_now();
     enqueue(request);

@@ -200,7 +200,8 @@ test('pause stops a program that loops, and it goes on from there', async () => 
     for (let round = 0; round < 2; ++round) {
       await dc.continueRequest({ threadId: 1 });
       const paused = dc.waitForEvent('stopped');
-      await new Promise((resolve) => setTimeout(resolve, 50));
+      // The client asks for the threads while the program runs.
+      assert.equal((await dc.threadsRequest()).body.threads[0].id, 1);
       await dc.pauseRequest({ threadId: 1 });
       assert.equal((await paused).body.reason, 'pause');
       const frames = await dc.stackTraceRequest({ threadId: 1 });
