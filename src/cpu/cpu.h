@@ -43,7 +43,7 @@
 #include "cpu/bindings.h"
 #include "cpu/cpu_state.h"
 #include "cpu/opcode_map.h"
-#include "cpu/pending.h"
+#include "events/pending.h"
 #include "cpu/registers.h"
 
 // Every entry of every core to its core's default handler (Illegal Instruction).
@@ -93,7 +93,7 @@ bool cpu68_IsDefaultHandler(int core, int command);
 void cpu68_ResetForTests();
 
 // The host's menu and mouse events queued since the last instruction, served
-// between two instructions by the event hook (cpu/pending.h). One load of the
+// between two instructions by the event hook (events/pending.h). One load of the
 // pending bits per instruction; the hook runs only when a flag is set.
 void cpu68_ServePendingEvents();
 inline void cpu68_ServeEvents() {

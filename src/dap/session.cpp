@@ -22,17 +22,10 @@
 #include "dap/framing.h"
 #include "dap/values.h"
 #include "filesystem/dialog_services.h"
-#include "filesystem/library.h"
-#include "host/factory.h"
 #include "host/standard_output.h"
 #include "memory/mmu.h"
 #include "monitor/file_commands.h"
 #include "monitor/monitor.h"
-#include "startup/front_ends.h"
-#include "startup/launch.h"
-#include "startup/main_program.h"
-#include "startup/resource_lookup.h"
-#include "startup/transcript.h"
 #include "terminal/output.h"
 #include "utilities/files.h"
 #include "utilities/hex.h"
@@ -118,6 +111,9 @@ void flush_output() {
 
 void standard_output(std::string_view text) { output_lines("stdout", text); }
 
+// Set once by dap_Run before any other thread starts.
+dap_Machine machine;
+
 // The requests waiting for the program thread.
 std::mutex queue_lock;
 std::condition_variable queue_ready;
@@ -191,7 +187,7 @@ std::string monitor_line(const std::string& line) {
   all.insert(all.end(), cpu_MonitorOutput.begin(), cpu_MonitorOutput.end());
   t_PrintSmart(0, cpu_MonitorOutput);
   t_Cr(0);
-  std::string text = startup_TranscriptText(all);
+  std::string text = machine.Text(all);
   while (!text.empty() && text.front() == '\n') text.erase(0, 1);
   return text;
 }
@@ -200,7 +196,7 @@ std::string monitor_line(const std::string& line) {
 void forward_window_text() {
   if (cpu_MonitorOutput.empty()) return;
   t_PrintSmart(0, cpu_MonitorOutput);
-  output_lines("console", startup_TranscriptText(cpu_MonitorOutput));
+  output_lines("console", machine.Text(cpu_MonitorOutput));
   cpu_MonitorClearOutput();
 }
 
@@ -346,7 +342,7 @@ void disassemble(const json& request, const json& arguments) {
     }
     lines.push_back({{"address", dap_AddressText(a)},
                      {"instructionBytes", bytes},
-                     {"instruction", startup_TranscriptText(d.Line.Elements)}});
+                     {"instruction", machine.Text(d.Line.Elements)}});
     a += length;
   }
   respond(request, {{"instructions", lines}});
@@ -356,7 +352,7 @@ void stack_trace(const json& request) {
   int64_t pc = cpu68_GetRegister(0, REG_PC);
   cpu68_DisasmResult d = cpu68_DisasmLine(static_cast<uint64_t>(pc), 80);
   json frame = {{"id", 1},
-                {"name", startup_TranscriptText(d.Line.Elements)},
+                {"name", machine.Text(d.Line.Elements)},
                 {"line", 0},
                 {"column", 0},
                 {"instructionPointerReference", dap_AddressText(pc)}};
@@ -397,7 +393,7 @@ void evaluate(const json& request, const json& arguments) {
     return;
   }
   std::string line = string_argument(arguments, "expression");
-  if (startup_IsQuitLine(line)) {
+  if (machine.IsQuitLine(line)) {
     refuse(request, "the monitor stays: end the session with the client's stop instead");
     return;
   }
@@ -477,14 +473,13 @@ void serve(const json& request) {
 }
 
 void program_thread() {
-  startup_SetTranscript([](const std::vector<uint8_t>& bytes) { output_lines("console", startup_TranscriptText(bytes)); });
-  startup_StartMachine();
+  machine.StartMachine([](const std::vector<uint8_t>& bytes) { output_lines("console", machine.Text(bytes)); });
   flush_output();
   for (;;) serve(dequeue());
 }
 
 // Checks what a launch names before the machine starts with its folders.
-bool prepare_launch(const json& request, const dap_Options& options) {
+bool prepare_launch(const json& request) {
   const json arguments = request.value("arguments", json::object());
   std::string program = string_argument(arguments, "program");
   if (program.empty()) {
@@ -496,24 +491,15 @@ bool prepare_launch(const json& request, const dap_Options& options) {
     return false;
   }
   if (machine_started.load(std::memory_order_relaxed)) return true;
-  std::string named = string_argument(arguments, "resources");
-  startup_ResourceChoice resources = startup_FindResources(named.empty() ? options.Resources : named, options.Executable);
-  if (!resources.Error.empty()) {
-    refuse(request, resources.Error);
+  std::string why = machine.Start(string_argument(arguments, "resources"), string_argument(arguments, "library"), [] {
+    host_SetStandardOutput(standard_output);
+    program_thread();
+  });
+  if (!why.empty()) {
+    refuse(request, why);
     return false;
   }
-  named = string_argument(arguments, "library");
-  startup_ResourceChoice library = startup_FindLibrary(named.empty() ? options.Library : named);
-  if (!library.Error.empty()) {
-    refuse(request, library.Error);
-    return false;
-  }
-  f_SetLibraryFolder(library.Folder);
-  if (resources.Folder.empty()) logline("dap_Run", "No resource folder found: no ROM image and no fonts");
-  host_InstallHeadless({nullptr, resources.Folder, options.Executable, {}});
-  host_SetStandardOutput(standard_output);
   machine_started.store(true, std::memory_order_relaxed);
-  startup_Launch(program_thread);
   return true;
 }
 
@@ -530,7 +516,7 @@ void pause_now() {
 }
 
 // One message from the client, on the reading thread. False when the session ends.
-bool take(const std::string& body, const dap_Options& options) {
+bool take(const std::string& body) {
   json request = json::parse(body, nullptr, false);
   if (request.is_discarded() || !request.is_object()) {
     logline("dap_Run", "a message that is not JSON");
@@ -545,7 +531,7 @@ bool take(const std::string& body, const dap_Options& options) {
     respond(request);
     return false;
   } else if (command == "launch") {
-    if (prepare_launch(request, options)) enqueue(request);
+    if (prepare_launch(request)) enqueue(request);
   } else if (!machine_started.load(std::memory_order_relaxed)) {
     refuse(request, "no program is launched: send launch first");
   } else if (command == "threads" && launched.load(std::memory_order_relaxed)) {
@@ -559,8 +545,8 @@ bool take(const std::string& body, const dap_Options& options) {
 
 }  // namespace
 
-int dap_Run(const dap_Options& options) {
-  startup_HandleSignals(nullptr);
+int dap_Run(const dap_Machine& given) {
+  machine = given;
   dap_Framer framer;
   char buffer[65536];
   for (;;) {
@@ -575,7 +561,7 @@ int dap_Run(const dap_Options& options) {
         logline("dap_Run", frame.Error);
         continue;
       }
-      if (!take(frame.Body, options)) return 0;
+      if (!take(frame.Body)) return 0;
     }
   }
   cpu68_StopAllCores();

@@ -7,7 +7,7 @@
 #include "filesystem/file_table.h"
 #include "filesystem/volumes.h"
 #include "host/host.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/fonts.h"
 #include "terminal/keys.h"
 #include "terminal/output.h"

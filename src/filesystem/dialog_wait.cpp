@@ -8,7 +8,7 @@
 
 #include "filesystem/dialog_wait.h"
 #include "filesystem/dialogs.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/keys.h"
 #include "terminal/output.h"
 #include "terminal/window.h"

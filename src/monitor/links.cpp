@@ -7,7 +7,7 @@
 #include "assembler/disassembler.h"
 #include "cpu/registers.h"
 #include "monitor/monitor.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/output.h"
 #include "terminal/window.h"
 

@@ -12,7 +12,7 @@
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "startup/transcript.h"
-#include "terminal/events.h"
+#include "events/events.h"
 
 namespace {
 

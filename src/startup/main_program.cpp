@@ -2,6 +2,7 @@
 #include "startup/main_program.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "coprocessor/commands.h"
@@ -17,7 +18,8 @@
 #include "monitor/run_commands.h"
 #include "printer/printer.h"
 #include "startup/shell/menu_handler.h"
-#include "terminal/events.h"
+#include "events/events.h"
+#include "terminal/graphics_unit.h"
 #include "terminal/host_windows.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
@@ -123,7 +125,12 @@ void startup_StartMachine() {
   t_WindowFront(kMonitorWindow);
   p_InitPrinter();
   bool rom = cpu65_Init(true);
-  cpu68_InitCoprocessor();
+  if (!cpu68_InitCoprocessor()) {
+    // A defect of the build (the log names it): no session without the services.
+    std::fputs("qv64: the coprocessor's command table is broken; see the log\n", stderr);
+    return;
+  }
+  cpu68_InstallGraphicsUnit(&t_GraphicsUnit());
   f_InstallDialogs(input_exhausted);
   cpu68_MenuHandler = shell_MenuHandler;
   cpu68_EventHook = t_ServeRunLoopEvents;

@@ -56,6 +56,7 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
 
 std::string startup_Usage() {
   return "Usage: qv64 [options] [FILE...]\n"
+         "       qv64 asm SRC [options]  (the source assembler; qv64 asm --help)\n"
          "\n"
          "The 68QV64 emulator and machine-code monitor. On a desktop (a display is\n"
          "there) it opens its windows; otherwise the monitor window is drawn in this\n"

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dap/dap.h"
 #include "filesystem/library.h"
-#include "host/factory.h"
+#include "host/factory/factory.h"
 #include "host/standard_output.h"
 #include "printer/printer.h"
 #include "startup/front_ends.h"
@@ -16,10 +15,13 @@
 #include "startup/options.h"
 #include "startup/resource_lookup.h"
 #include "startup/shell/document.h"
+#include "sourceasm/sasm_command.h"
 #include "utilities/log.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // "qv64 asm ..." is the source assembler: no window, no guest running.
+  if (!args.empty() && args[0] == "asm") return sasm_Command({args.begin() + 1, args.end()});
   startup_Options options = startup_ParseOptions(args);
   if (!options.Error.empty()) {
     std::fprintf(stderr, "qv64: %s\nTry 'qv64 --help' for the options.\n", options.Error.c_str());
@@ -78,7 +80,7 @@ int main(int argc, char** argv) {
 
   std::string executable = startup_ExecutablePath(argv[0]);
   // Standard output carries the protocol; the launch names the folders.
-  if (options.Dap) startup_Exit(dap_Run({options.Resources, options.Library, executable}));
+  if (options.Dap) startup_Exit(startup_RunDap(options, executable));
 
   startup_ResourceChoice resources = startup_FindResources(options.Resources, executable);
   if (!resources.Error.empty()) {

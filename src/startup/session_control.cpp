@@ -13,7 +13,7 @@
 #include "startup/front_ends.h"
 #include "startup/launch.h"
 #include "startup/main_program.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/update.h"
 #include "utilities/log.h"
 #include "utilities/threads.h"

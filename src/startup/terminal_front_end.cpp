@@ -25,7 +25,7 @@
 #include "startup/terminal_pictures.h"
 #include "startup/terminal_keys.h"
 #include "startup/transcript.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/text_area.h"
 #include "terminal/update.h"
 #include "terminal/window.h"

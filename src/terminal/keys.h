@@ -9,7 +9,7 @@
 
 #include "host/host.h"
 #include "host/inbound.h"
-#include "terminal/events.h"
+#include "events/events.h"
 
 // Translate and queue one key or one click.
 void t_KeyEventHandler(uint8_t window, const host_KeyEvent& event);

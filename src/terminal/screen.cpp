@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "events/events.h"
 #include "memory/mmu.h"
 #include "terminal/deferred.h"
-#include "terminal/events.h"
 #include "terminal/fonts.h"
 #include "terminal/graphics.h"
 #include "terminal/keys.h"

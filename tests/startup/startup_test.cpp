@@ -17,7 +17,7 @@
 #include "startup/resource_lookup.h"
 #include "startup/transcript.h"
 #include "printer/printer.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "utilities/log.h"
 
 namespace fs = std::filesystem;

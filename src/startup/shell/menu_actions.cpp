@@ -7,7 +7,7 @@
 #include "host/text_windows.h"
 #include "printer/printer.h"
 #include "startup/shell/panels.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/fonts.h"
 #include "terminal/host_windows.h"
 #include "terminal/keys.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "terminal/event_types.h"
+#include "events/event_types.h"
 
 // Whether each queue (probably) holds events.
 extern t_PendingFlag t_KeyPending;

@@ -1,4 +1,4 @@
-#include "terminal/events.h"
+#include "events/events.h"
 
 #include <condition_variable>
 #include <deque>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cpu/pending.h"
+#include "events/pending.h"
 
 struct t_Event {
   int64_t Kind = 0;  // 1 key, 2 mouse, 4 file
@@ -36,7 +36,7 @@ struct t_MenuEvent {
 enum class t_Queue { Key, Mouse, File };  // menu events have a queue of their own
 
 // Pending flags: whether the queue (probably) holds events. Read lock-free.
-// The four flags are bits of the processor's pending word (cpu/pending.h).
+// The four flags are bits of the processor's pending word (events/pending.h).
 enum : uint8_t {
   T_PENDING_KEY = CPU68_PENDING_KEY,
   T_PENDING_MOUSE = CPU68_PENDING_MOUSE,

@@ -1,4 +1,4 @@
-#include "host/factory.h"
+#include "host/factory/factory.h"
 
 #include "host/headless/headless.h"
 #include "host/qt/desktop.h"

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "terminal/event_types.h"
-#include "terminal/events_state.h"
+#include "events/event_types.h"
+#include "events/events_state.h"
 
 // Appending sets the queue's pending flag.
 void t_QueueEvent(t_Queue queue, const t_Event& event);

@@ -1,6 +1,7 @@
 // The names of the 256 coprocessor commands (the byte after $01 $01): the
 // disassembler prints them after a COP constant and the assembler accepts
-// them in place of the number, so both directions read this one table.
+// them in place of the number, so both directions read this one table. The
+// coprocessor fills it from its command rows (coprocessor/commands.h).
 #pragma once
 
 #include <array>
@@ -13,10 +14,6 @@ extern std::array<std::string, 256> cpu68_CoprocessorNames;
 
 // The text an entry holds when its number has no command.
 inline constexpr const char* cpu68_UnnamedCoprocessorCommand = "(Illegal)";
-
-// Sets every entry to "(Illegal)" and names the implemented and reserved
-// commands. Part of cpu68_InitCoprocessor, which also installs the dispatcher.
-void cpu68_NameCoprocessorCommands();
 
 // The command number of a name, compared without regard to case; -1 when no
 // command has that name. Entries without a command never match.
