@@ -38,6 +38,8 @@ void cop_PasteboardPut(uint8_t c) {
   std::string text = host().PasteboardText();
   // The host's lines end in line feeds.
   utf8_append(text, c == 13 ? U'\n' : char32_t(c));
+  // A guest printing in a loop would otherwise grow the pasteboard without end.
+  text.erase(0, p_TrimmedFront(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   host().SetPasteboardText(text);
 }
 

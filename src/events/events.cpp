@@ -148,6 +148,12 @@ void t_ClearQueue(t_Queue queue) {
   flag_of(queue).store(false, std::memory_order_relaxed);
 }
 
+void t_DropMenuEvents(std::string_view item) {
+  std::lock_guard guard(menu_lock);
+  std::erase_if(menu_events, [item](const t_MenuEvent& e) { return e.ItemTitle == item; });
+  t_MenuPending.store(!menu_events.empty(), std::memory_order_relaxed);
+}
+
 size_t t_MenuQueueLength() {
   std::lock_guard guard(menu_lock);
   return menu_events.size();

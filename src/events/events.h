@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "events/event_types.h"
 #include "events/events_state.h"
@@ -28,6 +29,8 @@ bool t_NewestMenuEvent(t_MenuEvent& event);
 // Empties one queue and clears its flag (the output pause drops typed keys).
 void t_ClearQueue(t_Queue queue);
 size_t t_MenuQueueLength();
+// Drops every queued menu event of that item; the others keep their order.
+void t_DropMenuEvents(std::string_view item);
 
 // Blocks until one of the pending flags in mask is set (T_PENDING_... bits):
 // the line editors wait here for keys and events instead of polling.

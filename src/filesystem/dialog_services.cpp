@@ -95,9 +95,11 @@ void f_InstallDialogs(std::function<bool()> inputEnded) {
     });
     return path.empty() ? path : f_HostPath(path);
   };
-  routines.Save = [](const std::string& title, const std::string& prompt, const std::string& name) {
+  routines.Save = [](const std::string& title, const std::string& prompt, const std::string& name,
+                     const f_SaveName& fileName) {
     std::string path = with_saved_screen(kMonitorTop, list_bottom(kMonitorTop, kMonitorRows), [&] {
-      return f_SaveDialog(kMonitorWindow, FSPrefix, title, prompt, name, kMonitorTop, kMonitorRows, kWidth, 0);
+      return f_SaveDialog(kMonitorWindow, FSPrefix, title, prompt, name, kMonitorTop, kMonitorRows, kWidth, 0,
+                          fileName);
     });
     return path.empty() ? path : f_HostPath(path);
   };

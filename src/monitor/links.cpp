@@ -56,6 +56,8 @@ bool cpu_MonitorTakeMenuEvent() {
   return t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent();
 }
 
+void cpu_MonitorDropStops() { t_DropMenuEvents("Stop"); }
+
 std::string cpu_MonitorMenuItem() { return t_CurrentMenuEvent.ItemTitle; }
 
 void cpu_MonitorServeMenu() {

@@ -173,6 +173,8 @@ void startup_MonitorSession() {
     cpu_Monitor(0, text);
     cpu_MonitorSetSink(nullptr);
     print_bytes(cpu_MonitorOutput);
+    // A Stop meant this line; the lines typed after it run in full.
+    t_DropMenuEvents("Stop");
     new_line();
     return startup_IsQuitLine(line);
   };

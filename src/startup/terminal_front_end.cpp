@@ -26,6 +26,7 @@
 #include "startup/terminal_keys.h"
 #include "startup/transcript.h"
 #include "events/events.h"
+#include "terminal/keys.h"
 #include "terminal/text_area.h"
 #include "terminal/update.h"
 #include "terminal/window.h"
@@ -81,9 +82,10 @@ bool enter_raw_mode() {
 void queue_key(int64_t code) {
   t_Event key;
   key.Kind = 1;
-  key.Value = code;
+  key.Value = code & 0xFFFFFFFF;
+  key.OptionPressed = code >= startup_KeyOption;
   key.Window = 0;
-  utf8_append(key.Description, char32_t(code));
+  utf8_append(key.Description, char32_t(key.Value));
   t_QueueEvent(t_Queue::Key, key);
 }
 
@@ -132,6 +134,10 @@ void read_keys() {
     int64_t k = startup_ReadKey(reader);
     if (k == startup_KeyEnd) break;
     if (k == startup_KeyNone) continue;
+    if (k == startup_KeyNoCode) {
+      t_QueueRefusedKey(0);
+      continue;
+    }
     if (k == 3) {
       startup_Stop();
       continue;

@@ -2,6 +2,7 @@
 #include "cop_fixture.h"
 #include <filesystem>
 
+#include "printer/printer.h"
 #include "utilities/files.h"
 
 namespace {
@@ -58,6 +59,14 @@ TEST_F(Slots, PasteboardGetsTheCharacterAppended) {
   cop(0x22, 0xE4);
   cop(0x22, 13);
   EXPECT_EQ(host_.PasteboardText(), "xa\xC3\xA4\n") << "a carriage return ends the host's line with a line feed";
+  // A full pasteboard drops its oldest text, a whole character at a time.
+  std::string full = "\xC3\xA4" + std::string(p_WindowTextLimit + p_WindowTextLimit / 16, 'o');
+  host_.SetPasteboardText(full);
+  cop(0x22, 'z');
+  const std::string kept = host_.PasteboardText();
+  EXPECT_EQ(kept.size(), p_WindowTextLimit);
+  EXPECT_EQ(kept.back(), 'z');
+  EXPECT_EQ(kept.front(), 'o');
 }
 
 TEST_F(Slots, GetSlotTakesOneWholeCharacterOfTheDevicesText) {

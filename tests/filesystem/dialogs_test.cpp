@@ -9,8 +9,10 @@
 #include "filesystem/dialog_fixture.h"
 #include "monitor/monitor.h"
 #include "terminal/graphics.h"
+#include "terminal/keys.h"
 #include "terminal/output.h"
 #include "terminal/text_area.h"
+#include "utilities/files.h"
 #include "utilities/textops.h"
 #include "utilities/paths.h"
 
@@ -189,8 +191,8 @@ TEST_F(DialogTest, SaveDialogFieldKeysAndListKeysWithOption) {
       {"a typed name", {{'n', false}, {'e', false}, {'u', false}, {13, false}}, "", "neu"},
       {"the default name", {{13, false}}, "prog.obj", "prog.obj"},
       {"arrows edit the field", {{'a', false}, {'b', false}, {8, false}, {'X', false}, {13, false}}, "", "aXb"},
-      {"Option-Forward-Delete copies the selection", {{7, true}, {13, false}}, "", "Alpha.bin"},
-      {"Option-Down moves the list", {{10, true}, {7, true}, {13, false}}, "", "beta.obj"},
+      {"Option-Forward-Delete copies the selection", {{7, true}, {13, false}, {'j', false}}, "", "Alpha.bin"},
+      {"Option-Down moves the list", {{10, true}, {7, true}, {13, false}, {'j', false}}, "", "beta.obj"},
       {"Forward Delete without Option edits", {{2, false}, {7, false}, {13, false}}, "xy", "y"},
       {"Escape cancels", {{'a', false}, {27, false}}, "", ""},
       {"Option-Escape cancels too", {{'a', false}, {27, true}}, "", ""},
@@ -219,7 +221,87 @@ TEST_F(DialogTest, ADoubleClickInTheSaveDialogTakesTheNameForTheField) {
   click_entry(3);
   click_entry(3);
   key(13);
+  key('j');
   EXPECT_EQ(save_dialog(), dir + "Zulu.bin");
+}
+
+TEST_F(DialogTest, SavingOverAFileAsksFirst) {
+  const char* kQuestion = "\"Alpha.bin\" existiert schon. Ersetzen? (j/n)";
+  struct ReplaceCase {
+    const char* what;
+    const char* name;
+    std::vector<int64_t> keys;
+    const char* result;  // relative to the prefix; "" for cancelled
+    int beeps;
+  };
+  const ReplaceCase cases[] = {
+      {"j replaces", "Alpha.bin", {13, 'j'}, "Alpha.bin", 0},
+      {"J too", "Alpha.bin", {13, 'J'}, "Alpha.bin", 0},
+      {"n goes back to the field, which keeps its text", "Alpha.bin", {13, 'n', 127, 13}, "Alpha.bi", 0},
+      {"N too", "Alpha.bin", {13, 'N', 'x', 13}, "Alpha.binx", 0},
+      {"Escape goes back to the field, not out of the dialog", "Alpha.bin", {13, 27, 13, 'j'}, "Alpha.bin", 0},
+      {"other keys beep and are not typed", "Alpha.bin", {13, 'x', 13, 'j'}, "Alpha.bin", 2},
+      {"Escape in the field still cancels", "Alpha.bin", {13, 'n', 27}, "", 0},
+      {"a new name asks nothing", "Gamma.bin", {13}, "Gamma.bin", 0},
+      {"nor does a folder's", "deep", {13}, "deep", 0},
+  };
+  for (const ReplaceCase& c : cases) {
+    host_.Beeps = 0;
+    for (int64_t k : c.keys) key(k);
+    EXPECT_EQ(save_dialog(c.name), *c.result ? dir + c.result : "") << c.what;
+    EXPECT_EQ(host_.Beeps.load(), c.beeps) << c.what;
+    t_ResetEvents();
+  }
+  EXPECT_EQ(getstringfromfile(dir + "Alpha.bin"), "Alpha.bin") << "a dialog writes nothing";
+
+  // The question takes the field line while it waits; no puts the line back.
+  // The field line is read each time the dialog waits for a key, and the next
+  // answer given then.
+  std::vector<std::string> seen;
+  const std::vector<int64_t> answers = {'n', 27};
+  f_SetDialogInputEnded([&] {
+    seen.push_back(line_text(15));
+    if (seen.size() > answers.size()) return true;
+    key(answers[seen.size() - 1]);
+    return false;
+  });
+  key(13);
+  EXPECT_EQ(save_dialog("Alpha.bin"), "");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0].find(kQuestion), std::string::npos) << seen[0];
+  EXPECT_EQ(seen[0].find("Dateiname:"), std::string::npos) << seen[0];
+  EXPECT_NE(seen[1].find("Dateiname:"), std::string::npos) << seen[1];
+  EXPECT_NE(seen[1].find("Alpha.bin"), std::string::npos) << seen[1];
+  EXPECT_EQ(seen[1].find("Ersetzen"), std::string::npos) << seen[1];
+}
+
+TEST_F(DialogTest, TheReplaceQuestionIsAboutTheNameTheFileWillHave) {
+  const f_SaveName with_bin = [](const std::string& typed) { return typed + ".bin"; };
+  // "Zulu" is saved as Zulu.bin, which is there: n answers the question, Escape cancels.
+  for (int64_t k : {int64_t{13}, int64_t{'n'}, int64_t{27}}) key(k);
+  EXPECT_EQ(f_SaveDialog(0, dir, "Sichern", "Dateiname:", "Zulu", 2, 12, 80, 0, with_bin), "");
+  t_ResetEvents();
+  key(13);
+  EXPECT_EQ(f_SaveDialog(0, dir, "Sichern", "Dateiname:", "Zulu.bin", 2, 12, 80, 0, with_bin), dir + "Zulu.bin")
+      << "Zulu.bin.bin is not there";
+}
+
+TEST_F(DialogTest, NameFieldsRefuseCharactersWithoutACodeWithABeep) {
+  keys("a");
+  t_QueueRefusedKey(0, "\xE2\x82\xAC");
+  keys("b\r");
+  EXPECT_EQ(save_dialog(), dir + "ab");
+  EXPECT_EQ(host_.Beeps.load(), 1);
+  keys("c");
+  t_QueueRefusedKey(0, "\xE2\x82\xAC");
+  keys("\r");
+  EXPECT_EQ(f_NameDialog(0, "Name:", "", 5, 60, 0), "c");
+  EXPECT_EQ(host_.Beeps.load(), 2);
+  // The open dialog has no field: nothing to refuse.
+  t_QueueRefusedKey(0, "\xE2\x82\xAC");
+  key(13);
+  EXPECT_EQ(open_dialog(), dir + "Alpha.bin");
+  EXPECT_EQ(host_.Beeps.load(), 2);
 }
 
 TEST_F(DialogTest, TheSaveDialogsFieldSitsBelowTheList) {
