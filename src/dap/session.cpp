@@ -232,8 +232,11 @@ void run(const std::function<dap_Stop()>& how) {
 void launch(const json& request) {
   const json& arguments = request.value("arguments", json::object());
   std::string path = string_argument(arguments, "program");
-  cpu_MonitorSetDialogs({[path](const std::string&, const std::string&) { return path; },
-                         [](const std::string&, const std::string&, const std::string&) { return std::string(); }});
+  cpu_MonitorDialogs given;
+  given.Open = [path](const std::string&, const std::string&) { return path; };
+  given.Save = [](const std::string&, const std::string&, const std::string&,
+                  const std::function<std::string(const std::string&)>&) { return std::string(); };
+  cpu_MonitorSetDialogs(given);
   int64_t before = cpu_MonitorAdr;
   cpu_MonitorAdr = -1;
   std::string said = monitor_line("R");
