@@ -29,6 +29,7 @@
 #include "terminal/output.h"
 #include "utilities/files.h"
 #include "utilities/hex.h"
+#include "utilities/hoststrings.h"
 #include "utilities/log.h"
 #include "utilities/text.h"
 
@@ -491,6 +492,11 @@ bool prepare_launch(const json& request) {
   }
   if (filekind(program) != 1) {
     refuse(request, "no program file \u201E" + program + "\u201C");
+    return false;
+  }
+  // Loaded as it stands, a source file would run its text as code.
+  if (program.size() > 2 && strlowercase(program.substr(program.size() - 2)) == ".s") {
+    refuse(request, "\u201E" + program + "\u201C is a source file: assemble it with qv64 asm and launch the program file");
     return false;
   }
   if (machine_started.load(std::memory_order_relaxed)) return true;

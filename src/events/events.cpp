@@ -172,7 +172,8 @@ void t_ResetEvents() {
     std::lock_guard guard(menu_lock);
     menu_events.clear();
   }
-  t_PendingBits.store(0, std::memory_order_relaxed);
+  // The debugger's bit is not an event's: it stays as the debugger left it.
+  t_PendingBits.fetch_and(CPU68_PENDING_DEBUG, std::memory_order_relaxed);
   t_CurrentKeyEvent = t_CurrentMouseEvent = t_CurrentFileEvent = t_Event{};
   t_CurrentMenuEvent = t_MenuEvent{};
 }

@@ -9,6 +9,10 @@
 #include <cstdint>
 
 enum : uint8_t { CPU68_PENDING_KEY = 1, CPU68_PENDING_MOUSE = 2, CPU68_PENDING_MENU = 4, CPU68_PENDING_FILE = 8 };
+// Set while the debugger wants to see core 0 after every instruction
+// (breakpoints, a step over or out, an instruction or time limit); the
+// debugger owns the bit, the event queues leave it alone.
+enum : uint8_t { CPU68_PENDING_DEBUG = 16 };
 
 // One word, so that a run loop asks for menu and mouse events with a single load.
 inline std::atomic<uint8_t> cpu68_PendingBits{0};

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "debugger/debugger.h"
 #include "host/standard_output.h"
 #include "startup/batch_comments.h"
 #include "startup/front_ends.h"
@@ -18,6 +19,9 @@
 #include "utilities/utf8.h"
 
 namespace {
+
+// The exit status of a session whose guest code ran into a limit.
+constexpr int kLimitStatus = 124;
 
 void queue_key(uint8_t code) {
   t_Event key;
@@ -94,6 +98,9 @@ int startup_RunBatch(const startup_Options& options) {
   host_SetStandardOutput(nullptr);
   // Outlives the call: the program thread still notifies through it as it ends.
   static std::atomic<bool> done{false};
+  // A runaway guest is stopped as Stop stops it; the session goes on.
+  if (options.MaxInstructions > 0) dbg_SetInstructionLimit(options.MaxInstructions, startup_Stop);
+  if (options.Timeout > 0) dbg_SetTimeLimit(options.Timeout, startup_Stop);
   startup_StartSession(done);
   std::thread(read_keys).detach();
   done.wait(false, std::memory_order_acquire);
@@ -101,6 +108,18 @@ int startup_RunBatch(const startup_Options& options) {
     std::string screen = startup_ScreenText();
     std::fputs("\n", stdout);
     std::fwrite(screen.data(), 1, screen.size(), stdout);
+  }
+  switch (dbg_LimitReached()) {
+    case dbg_Limit::None: return 0;
+    case dbg_Limit::Time:
+      std::fflush(stdout);
+      std::fprintf(stderr, "qv64: guest code ran past --timeout %g seconds and was stopped\n", options.Timeout);
+      return kLimitStatus;
+    case dbg_Limit::Instructions:
+      std::fflush(stdout);
+      std::fprintf(stderr, "qv64: guest code ran past --max-instructions %lld and was stopped\n",
+                   options.MaxInstructions);
+      return kLimitStatus;
   }
   return 0;
 }

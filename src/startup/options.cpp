@@ -1,5 +1,9 @@
 #include "startup/options.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
 startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
   startup_Options o;
   for (size_t k = 0; k < args.size(); ++k) {
@@ -42,6 +46,22 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
                value("--printer", o.PrinterFile) || value("--library", o.Library) ||
                value("--graphics", o.Graphics)) {
       if (!o.Error.empty()) return o;
+    } else if (std::string text; value("--timeout", text) || value("--max-instructions", text)) {
+      if (!o.Error.empty()) return o;
+      const bool seconds = a.rfind("--timeout", 0) == 0;
+      const char* name = seconds ? "--timeout" : "--max-instructions";
+      char* end = nullptr;
+      errno = 0;
+      if (seconds) {
+        o.Timeout = std::strtod(text.c_str(), &end);
+        if (*end || errno || !std::isfinite(o.Timeout) || o.Timeout <= 0)
+          o.Error = std::string("option ") + name + " needs a number of seconds above 0, not " + text;
+      } else {
+        o.MaxInstructions = std::strtoll(text.c_str(), &end, 10);
+        if (*end || errno || o.MaxInstructions <= 0 || text[0] == '+' || text[0] == ' ')
+          o.Error = std::string("option ") + name + " needs a whole number above 0, not " + text;
+      }
+      if (!o.Error.empty()) return o;
     } else {
       o.Error = "unknown option: " + a;
       return o;
@@ -51,6 +71,8 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
       o.Graphics != "off")
     o.Error = "--graphics takes auto, kitty, sixel, blocks or off, not " + o.Graphics;
   if (o.Batch && o.Terminal) o.Error = "--batch and --terminal cannot be used together";
+  if ((o.Timeout > 0 || o.MaxInstructions > 0) && !o.Batch)
+    o.Error = "--timeout and --max-instructions work with --batch only";
   return o;
 }
 
@@ -72,6 +94,12 @@ std::string startup_Usage() {
          "                    after the line \"q\"; lines that begin with \";\" are\n"
          "                    comments and are skipped\n"
          "  --screen          with --batch: print the monitor window's final screen\n"
+         "  --timeout SECONDS with --batch: stop guest code still running that many\n"
+         "                    seconds after the start, as Stop does, and every run\n"
+         "                    after it; the program ends with status 124\n"
+         "  --max-instructions N\n"
+         "                    with --batch: the same once guest code has executed N\n"
+         "                    instructions on core 0 in all\n"
          "  --terminal        draw the monitor window in this terminal even where a\n"
          "                    desktop is there (not with --batch)\n"
          "  --graphics MODE   how the terminal shows guest graphics: auto (ask the\n"

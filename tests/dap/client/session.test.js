@@ -164,6 +164,9 @@ test('requests before a launch and bad program files are refused', async () => {
     // The next launch of a good file goes ahead, once.
     await dc.launchRequest({ program: hello, stopOnEntry: true, library });
     await assert.rejects(dc.launchRequest({ program: hello, library }), /launched already/);
+    const source = path.join(folder, 'hello.s');
+    fs.writeFileSync(source, 'RTS\n');
+    await assert.rejects(dc.launchRequest({ program: source, library }), /source file/);
     fs.rmSync(folder, { recursive: true });
     await disconnect(dc);
   } finally {
