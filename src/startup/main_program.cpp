@@ -117,7 +117,7 @@ bool cpu65_Init(bool loadRom) {
   return loaded;
 }
 
-void startup_MonitorSession() {
+void startup_StartMachine() {
   if (!t_MemoryInitialized.load(std::memory_order_relaxed)) t_InitMemory();
   while (!t_TerminalReady.load(std::memory_order_relaxed)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   t_InitWindow(kMonitorWindow, 24, 80, 25, 16, startup_MonitorFontName);
@@ -156,7 +156,10 @@ void startup_MonitorSession() {
     logline("startup_MonitorSession", "No ROM image: core 0 is not started");
   }
   new_line();
+}
 
+void startup_MonitorSession() {
+  startup_StartMachine();
   std::string typed;
   bool resume = false;
   // Returns true when the line ends the loop.

@@ -31,6 +31,8 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
       o.Screen = true;
     } else if (a == "--terminal") {
       o.Terminal = true;
+    } else if (a == "--dap") {
+      o.Dap = true;
     } else if (a == "--verbose") {
       o.Verbose = true;
     } else if (a == "--") {
@@ -103,6 +105,9 @@ std::string startup_Usage() {
          "  --graphics MODE   how the terminal shows guest graphics: auto (ask the\n"
          "                    terminal), kitty, sixel, blocks (half-block characters\n"
          "                    in 24-bit colour) or off (text only)\n"
+         "  --dap             no window: serve a debugger client (the Debug Adapter\n"
+         "                    Protocol) on standard input and output; see\n"
+         "                    docs/debugger.md\n"
          "  --resources DIR   where the ROM image and the fonts are (default: the\n"
          "                    variable QV64_RESOURCES, the build's resources/ folder,\n"
          "                    then the installed share/qv64)\n"

@@ -9,6 +9,7 @@ struct startup_Options {
   bool Screen = false;
   bool Help = false;
   bool Terminal = false;  // the terminal front end even where a desktop is there
+  bool Dap = false;       // serve a debugger client on standard input and output
   bool Verbose = false;   // the log also on standard error
   std::string Resources;
   std::string LogFile;  // "-": standard error; empty: the default log file
