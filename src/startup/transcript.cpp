@@ -7,6 +7,7 @@
 
 std::string startup_TranscriptText(const std::vector<uint8_t>& bytes) {
   std::string out, run;
+  out.reserve(bytes.size() + bytes.size() / 4);
   auto flush = [&] {
     if (run.empty()) return;
     out += t_ConvertToHost(run);
@@ -16,8 +17,10 @@ std::string startup_TranscriptText(const std::vector<uint8_t>& bytes) {
     if (b == 13) {
       flush();
       out += '\n';
-    } else if (b >= 32) {
+    } else if (b >= 128) {
       utf8_append(run, b);
+    } else if (b >= 32) {
+      run += char(b);
     }
   }
   flush();

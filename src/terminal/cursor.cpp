@@ -1,6 +1,7 @@
 // The cursor and the text area: moves with wrap and scroll, scrolling,
 // clearing, tabs, colours and the shown cursor.
 #include <cstring>
+#include <vector>
 
 #include "memory/mmu.h"
 #include "terminal/deferred.h"
@@ -11,8 +12,9 @@
 namespace {
 
 void blank(uint8_t window, int64_t from_column, int64_t to_column, int64_t line) {
-  uint8_t colour = t_Windows[window].TextColor;
-  for (int64_t c = from_column; c <= to_column; ++c) t_PrintSymbol(window, 0x20, colour, c, line);
+  if (to_column < from_column) return;
+  std::vector<uint8_t> spaces(size_t(to_column - from_column + 1), 0x20);
+  t_PrintSymbols(window, spaces.data(), spaces.size(), t_Windows[window].TextColor, from_column, line);
 }
 
 // Redraws a cell from its stored code and colour; swap exchanges ink and paper.

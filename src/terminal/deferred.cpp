@@ -131,11 +131,14 @@ void t_DeferEnd(uint8_t window) {
   b.Held.store(false, std::memory_order_release);
 }
 
-bool t_DeferCell(uint8_t window, int64_t cell) {
+bool t_DeferCell(uint8_t window, int64_t cell) { return t_DeferCells(window, cell, 1); }
+
+bool t_DeferCells(uint8_t window, int64_t cell, int64_t count) {
   if (!holds(window)) return false;
   Burst& b = bursts[window];
-  if (cell < 0 || size_t(cell) >= b.Waiting.size() || !same_screen(b, window)) return false;
-  b.Waiting[size_t(cell)] = 1;
+  if (cell < 0 || count < 1 || size_t(cell) + size_t(count) > b.Waiting.size() || !same_screen(b, window))
+    return false;
+  std::fill_n(b.Waiting.begin() + cell, count, uint8_t(1));
   b.AnyWaiting = true;
   return true;
 }

@@ -21,6 +21,8 @@ void t_DeferEnd(uint8_t window);
 // Notes a cell (offset in the text planes) whose glyph is drawn later from the
 // code and colour the text block holds for it; false outside a burst.
 bool t_DeferCell(uint8_t window, int64_t cell);
+// The same for count cells in a row from cell (all of them or none).
+bool t_DeferCells(uint8_t window, int64_t cell, int64_t count);
 // Takes the pixel move of one full-width scroll of the area (the caller moves
 // the text planes); false outside a burst.
 bool t_DeferScroll(uint8_t window, const t_TextArea& area, bool up);

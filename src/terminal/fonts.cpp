@@ -134,7 +134,13 @@ std::string t_ConvertUniCode(std::string_view text) {
 
 std::string t_ConvertToHost(std::string_view text) {
   std::string out;
+  out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
+    // Below 127 every character stays as it is.
+    if (uint8_t(text[i]) < 127) {
+      out += text[i++];
+      continue;
+    }
     char32_t c = utf8_next(text, i);
     if (c >= 127 && c <= 160) {
       switch (c) {

@@ -27,6 +27,10 @@ t_Translated t_ApplyDisplayMode(uint8_t window, int64_t code);
 void t_PrintSymbol(uint8_t window, uint8_t code);
 void t_PrintSymbol(uint8_t window, uint8_t code, int64_t column, int64_t line);
 void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t column, int64_t line);
+// Codes into the cells from column on one line, as t_PrintSymbol cell by cell
+// would leave them; in a burst the whole run waits for its glyphs at once.
+void t_PrintSymbols(uint8_t window, const uint8_t* codes, size_t count, uint8_t colour, int64_t column,
+                    int64_t line);
 
 void t_Cr(uint8_t window);
 void t_CursorRight(uint8_t window);

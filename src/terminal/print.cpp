@@ -1,10 +1,12 @@
 // t_Print and its relatives: control codes, translated characters, and the
 // monitor's byte printer.
+#include <algorithm>
 #include <cstdio>
 
 #include "terminal/deferred.h"
 #include "events/events.h"
 #include "terminal/output.h"
+#include "terminal/text_area.h"
 #include "terminal/window.h"
 #include "utilities/log.h"
 #include "utilities/utf8.h"
@@ -39,6 +41,23 @@ void print_code(uint8_t window, int64_t code) {
   w.TextColor = t.Colour;
 }
 
+// A run of plain characters (display mode 0, codes from 32 up) that stays on
+// the cursor's line, printed as print_code would one by one. Returns how many
+// bytes it took; 0 sends the next byte the general way.
+size_t print_plain_run(uint8_t window, const uint8_t* bytes, size_t n) {
+  if (n == 0 || bytes[0] < 32) return 0;
+  t_Window& w = t_Windows[window];
+  if (w.TextDisplayMode != 0 || !t_TextUsable(window)) return 0;
+  int64_t column = w.TextHpos, last = t_ClampedArea(w).LastColumn;
+  // The character in the last column moves the cursor on to the next line.
+  if (column >= last) return 0;
+  size_t limit = std::min(n, size_t(last - column)), k = 0;
+  while (k < limit && bytes[k] >= 32) ++k;
+  t_PrintSymbols(window, bytes, k, w.TextColor, column, w.TextVpos);
+  w.TextHpos = column + int64_t(k);
+  return k;
+}
+
 // The user asks to stop long output: the newest menu event is "Stop", or a
 // Ctrl-S pause was ended with Escape.
 bool stop_requested() {
@@ -69,7 +88,12 @@ void t_Print(uint8_t window, const Text& text) {
 void t_PrintSmart(uint8_t window, const std::vector<uint8_t>& bytes) {
   if (!t_CheckText("t_PrintSmart", window) || !has_font(window, "t_PrintSmart")) return;
   t_DeferScope burst(window);
-  for (uint8_t b : bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    if (size_t k = print_plain_run(window, bytes.data() + i, bytes.size() - i)) {
+      i += k;
+      continue;
+    }
+    uint8_t b = bytes[i++];
     if (b == 13 && t_Windows[window].TextDisplayMode < 3) {
       if (stop_requested()) return;
       t_PrintControl(window, b);

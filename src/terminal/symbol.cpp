@@ -1,6 +1,9 @@
 // t_PrintSymbol: one glyph into the graphic block at any bit depth, and the
 // cell's code and colour into the text block.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "memory/mmu.h"
 #include "terminal/deferred.h"
@@ -43,7 +46,10 @@ struct Shades {
   }
   int mix(int v, uint8_t p, uint8_t k) const { return (255 - v) * p / 255 + v * k / 255; }
   int32_t of(int v) {
-    if (cache[v] >= 0) return cache[v];
+    int32_t known = cache[v];
+    return known >= 0 ? known : make(v);
+  }
+  int32_t make(int v) {
     int r = mix(v, P.Red, K.Red), g = mix(v, P.Green, K.Green), b = mix(v, P.Blue, K.Blue);
     int32_t out = 0;
     switch (depth) {
@@ -67,26 +73,70 @@ void draw_rows(uint8_t* base, const uint8_t* src, Shades& shades, int64_t width,
                int64_t fh) {
   for (int64_t j = 0; j < fh; ++j) {
     int64_t row = (y0 + j) * width;
-    for (int64_t i = 0; i < fw; ++i) {
-      int64_t x = x0 + i, pixel = row + x;
-      int32_t s = shades.of(src[j * fw + i]);
-      if constexpr (Depth == 1) {
-        uint8_t& byte = base[pixel / 8];
-        uint8_t bit = uint8_t(0x80 >> (x % 8));
-        byte = s ? (byte | bit) : (byte & ~bit);
-      } else if constexpr (Depth == 4) {
-        uint8_t& byte = base[pixel / 2];
-        byte = (x % 2 == 0) ? uint8_t((byte & 0x0F) | s << 4) : uint8_t((byte & 0xF0) | s);
-      } else if constexpr (Depth == 8) {
-        base[pixel] = uint8_t(s);
-      } else if constexpr (Depth == 16) {
-        base[pixel * 2 + 1] = uint8_t(s);  // the first byte is left alone
-      } else {
-        uint8_t* p = base + pixel * (Depth / 8) + (Depth == 32 ? 1 : 0);
-        p[0] = uint8_t(s >> 16), p[1] = uint8_t(s >> 8), p[2] = uint8_t(s);
+    const uint8_t* coverage = src + j * fw;
+    if constexpr (Depth == 1 || Depth == 4) {
+      for (int64_t i = 0; i < fw; ++i) {
+        int64_t x = x0 + i, pixel = row + x;
+        int32_t s = shades.of(coverage[i]);
+        if constexpr (Depth == 1) {
+          uint8_t& byte = base[pixel / 8];
+          uint8_t bit = uint8_t(0x80 >> (x % 8));
+          byte = s ? (byte | bit) : (byte & ~bit);
+        } else {
+          uint8_t& byte = base[pixel / 2];
+          byte = (x % 2 == 0) ? uint8_t((byte & 0x0F) | s << 4) : uint8_t((byte & 0xF0) | s);
+        }
+      }
+    } else {
+      // Whole bytes a pixel: one pointer walks the row.
+      constexpr int step = Depth / 8;
+      uint8_t* p = base + (row + x0) * step;
+      for (int64_t i = 0; i < fw; ++i, p += step) {
+        int32_t s = shades.of(coverage[i]);
+        if constexpr (Depth == 8) {
+          p[0] = uint8_t(s);
+        } else if constexpr (Depth == 16) {
+          p[1] = uint8_t(s);  // the first byte is left alone
+        } else {
+          uint8_t* q = p + (Depth == 32 ? 1 : 0);
+          q[0] = uint8_t(s >> 16), q[1] = uint8_t(s >> 8), q[2] = uint8_t(s);
+        }
       }
     }
   }
+}
+
+// Glyphs drawn at a depth where each pixel is whole bytes and all of them are
+// written (8 and 24 bits), kept as those bytes for the last colours: output
+// repeats a few codes in one colour, and a kept glyph is a copy of its rows.
+// An entry holds the coverage it was made from, so a changed font is noticed.
+struct KeptGlyphs {
+  int depth = 0;
+  t_RGBColor P, K;
+  int64_t fw = 0, fh = 0;
+  std::vector<uint8_t> coverage[256], pixels[256];
+};
+
+template <int Depth>
+void copy_kept(uint8_t* base, const uint8_t* src, Shades& shades, uint8_t code, int64_t width, int64_t x0, int64_t y0,
+               int64_t fw, int64_t fh) {
+  constexpr int step = Depth / 8;
+  thread_local KeptGlyphs kept;
+  if (kept.depth != Depth || !(kept.P == shades.P) || !(kept.K == shades.K) || kept.fw != fw || kept.fh != fh) {
+    kept.depth = Depth, kept.P = shades.P, kept.K = shades.K, kept.fw = fw, kept.fh = fh;
+    for (auto& c : kept.coverage) c.clear();
+  }
+  size_t size = size_t(fw * fh);
+  std::vector<uint8_t>& coverage = kept.coverage[code];
+  std::vector<uint8_t>& pixels = kept.pixels[code];
+  if (coverage.size() != size || !std::equal(coverage.begin(), coverage.end(), src)) {
+    coverage.assign(src, src + size);
+    pixels.resize(size * step);
+    draw_rows<Depth>(pixels.data(), src, shades, fw, 0, 0, fw, fh);
+  }
+  size_t row_bytes = size_t(fw) * step;
+  for (int64_t j = 0; j < fh; ++j)
+    std::memcpy(base + ((y0 + j) * width + x0) * step, pixels.data() + size_t(j) * row_bytes, row_bytes);
 }
 
 }  // namespace
@@ -116,9 +166,9 @@ void t_DrawGlyph(const t_Window& w, uint8_t code, int ink, int paper, int64_t co
   switch (depth) {
     case 1: draw_rows<1>(base, src, shades, width, x0, y0, fw, fh); break;
     case 4: draw_rows<4>(base, src, shades, width, x0, y0, fw, fh); break;
-    case 8: draw_rows<8>(base, src, shades, width, x0, y0, fw, fh); break;
+    case 8: copy_kept<8>(base, src, shades, code, width, x0, y0, fw, fh); break;
     case 16: draw_rows<16>(base, src, shades, width, x0, y0, fw, fh); break;
-    case 24: draw_rows<24>(base, src, shades, width, x0, y0, fw, fh); break;
+    case 24: copy_kept<24>(base, src, shades, code, width, x0, y0, fw, fh); break;
     case 32: draw_rows<32>(base, src, shades, width, x0, y0, fw, fh); break;
     default: break;
   }
@@ -181,6 +231,34 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t column,
   if (cell < 0) return;
   t_memory[w.TextMemoryStart + cell] = code;
   t_memory[t_ColourPlane(w) + cell] = uint8_t(paper | ink << 4);
+}
+
+void t_PrintSymbols(uint8_t window, const uint8_t* codes, size_t count, uint8_t colour, int64_t column,
+                    int64_t line) {
+  if (count == 0) return;
+  int64_t end = column + int64_t(count) - 1;
+  auto at_once = [&] {
+    if (window > 7 || t_Windows[window].TextRedirectOutput != 1 || !t_TextUsable(window)) return false;
+    const t_Window& w = t_Windows[window];
+    const t_Font& f = w.Font;
+    if (f.Format != 2 || column < 1 || line < 1 || f.Width * end > w.Width || f.Height * line > w.Height) return false;
+    // Whether a glyph can be drawn depends on the code only through the font's
+    // size, so the highest code of the run answers for all of them.
+    auto [low, high] = std::minmax_element(codes, codes + count);
+    if (*low < f.Start || *high > f.End || !t_GlyphDrawable(w, *high)) return false;
+    return t_CellOffset(w, end, line) >= 0;
+  };
+  int64_t cell = at_once() ? t_CellOffset(t_Windows[window], column, line) : -1;
+  // In a burst the whole run waits for its glyphs; otherwise cell by cell.
+  if (cell < 0 || !t_DeferCells(window, cell, int64_t(count))) {
+    for (size_t k = 0; k < count; ++k) t_PrintSymbol(window, codes[k], colour, column + int64_t(k), line);
+    return;
+  }
+  const t_Window& w = t_Windows[window];
+  int ink = colour >> 4, paper = colour & 15;
+  if (w.TextInverse) std::swap(ink, paper);
+  std::memcpy(t_memory + w.TextMemoryStart + cell, codes, count);
+  std::memset(t_memory + t_ColourPlane(w) + cell, paper | ink << 4, count);
 }
 
 void t_PrintSymbol(uint8_t window, uint8_t code, int64_t column, int64_t line) {

@@ -67,6 +67,28 @@ TEST_F(Bursts, FinalPictureEqualsDrawingLineByLine) {
                      std::string s = listing(120);
                      t_PrintSmart(0, std::vector<uint8_t>(s.begin(), s.end()));
                    }});
+  // The monitor's printer writes runs of plain characters at once.
+  auto smart = [](const std::string& s) { t_PrintSmart(0, std::vector<uint8_t>(s.begin(), s.end())); };
+  cases.push_back({"monitor output, part of the columns", [] { open_text(4); }, [smart] {
+                     t_Area(0, 5, 3, 60, 20);
+                     smart(listing(60));
+                   }});
+  cases.push_back({"monitor output, colours and inverse", [] { open_text(24); }, [smart] {
+                     std::string s = listing(20) + "ab\x0F" + listing(3) + "\x0E\x1B" "Ccd\x1B" "Ref\x11gh";
+                     smart(s + "\x1E\x1E\x1D\x1F" + listing(4) + "\x13" + listing(30) + "\x12tab\x14" + listing(5));
+                   }});
+  cases.push_back({"monitor output, codes the font lacks", [] {
+                     t_Font f = monitor_font();
+                     f.Start = 32, f.End = 126;
+                     t_InitWindow(0, 24, false, 16 * 30, 32 * 8, 0, 0, f, true);
+                   }, [smart] {
+                     std::string s;
+                     for (int n = 0; n < 40; ++n) s += listing(2) + "\x7F\x80\xFF" + char(n + 32);
+                     smart(s);
+                   }});
+  cases.push_back({"monitor output, window wider than its columns", [] {
+                     t_InitWindow(0, 24, false, 16 * 20 + 9, 32 * 6 + 5, 0, 0, monitor_font(), true);
+                   }, [smart] { smart(listing(50)); }});
   cases.push_back({"part of the lines", [] { open_text(24); }, [] {
                      t_Area(0, 1, 5, 80, 15);
                      t_Print(0, listing(60));
@@ -163,4 +185,42 @@ TEST_F(Bursts, GlyphsWaitUntilTheBurstEndsOrIsFlushed) {
   t_PrintSymbol(0, 'A', 1, 1);
   t_PrintSymbol(0, 'B', 2, 1);
   EXPECT_TRUE(std::equal(after.begin(), after.end(), t_memory + t_Windows[0].MemoryStart));
+}
+
+// Glyphs are kept as drawn pixels for the last colours: the picture still
+// follows every change of the font's coverage and of the colours.
+TEST_F(Bursts, DrawnGlyphsFollowFontAndColours) {
+  for (int64_t depth : {8, 16, 24, 32}) {
+    t_ResetTerminal();
+    open_monitor(0, depth);
+    t_Window& w = t_Windows[0];
+    const int64_t fw = w.Font.Width, fh = w.Font.Height, bytes = depth / 8;
+    // The colour a cell's pixel shows, as 0xRRGGBB (grey at 8 and 16 bits).
+    auto shown = [&](int64_t column, int64_t x, int64_t y) {
+      const uint8_t* p = t_memory + w.MemoryStart + ((y * w.Width) + (column - 1) * fw + x) * bytes;
+      if (depth == 8) return uint32_t(p[0]) * 0x010101u;
+      if (depth == 16) return uint32_t(p[1]) * 0x010101u;
+      const uint8_t* q = p + (depth == 32 ? 1 : 0);
+      return uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+    };
+    auto expect_glyph = [&](int64_t column, uint8_t code, int ink, int paper, const std::string& what) {
+      uint32_t shades[256];
+      t_GlyphShades(depth, ink, paper, shades);
+      const uint8_t* coverage = w.Font.Data.data() + size_t(code) * size_t(fw * fh);
+      int wrong = 0;
+      for (int64_t y = 0; y < fh; ++y)
+        for (int64_t x = 0; x < fw; ++x) wrong += shown(column, x, y) != shades[coverage[y * fw + x]];
+      EXPECT_EQ(wrong, 0) << depth << " bits, " << what;
+    };
+    t_PrintSymbol(0, 'A', 0x1E, 1, 1);
+    t_PrintSymbol(0, 'A', 0x1E, 2, 1);  // the second time from what was kept
+    expect_glyph(1, 'A', 1, 14, "first A");
+    expect_glyph(2, 'A', 1, 14, "second A");
+    uint8_t* a = w.Font.Data.data() + size_t('A') * size_t(fw * fh);
+    for (int64_t k = 0; k < fw * fh; k += 3) a[k] = uint8_t(255 - a[k]);  // the font changes in place
+    t_PrintSymbol(0, 'A', 0x1E, 3, 1);
+    expect_glyph(3, 'A', 1, 14, "A after the font changed");
+    t_PrintSymbol(0, 'A', 0x52, 4, 1);
+    expect_glyph(4, 'A', 5, 2, "A in other colours");
+  }
 }
