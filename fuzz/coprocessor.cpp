@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cpu68_SetRegister(0, REG_INSTRUCTION, 0x1000);
   cpu68_SetRegister(0, REG_OPERAND, 0x01);
   cpu68_SetRegister(0, REG_PC, 0x1002);
-  fuzz_Arm(100);
+  fuzz_Arm(20);
   cpu68_HandlerTable[0][0x01]();
   fuzz_Disarm();
   return 0;
