@@ -35,7 +35,6 @@ f_DialogKeyPress f_DialogWaitKey(bool showCursor, bool serveEvents) {
       f_DialogServeEvents();
       if (f_Dialog.Chosen) break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     int64_t key = t_GetKey();
     if (key >= 0) {
       press = {key, t_CurrentKeyEvent.OptionPressed};
@@ -46,6 +45,8 @@ f_DialogKeyPress f_DialogWaitKey(bool showCursor, bool serveEvents) {
       press = {27, false};
       break;
     }
+    // Keys typed ahead are taken at once; only an empty queue is waited on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (showCursor) t_CursorOff(window);
   return press;
