@@ -15,15 +15,41 @@
 
 namespace {
 
+// The encoders write the command byte before they parse the operands; a line
+// they refuse puts back what was there, so a refused line stores nothing.
+// The span is more than the longest instruction takes.
+class Undo {
+ public:
+  static constexpr int64_t kSpan = 64;
+  explicit Undo(int64_t at) : at_(at) {
+    for (int64_t k = 0; k < kSpan; ++k) held_[k] = mmu_GetByte(at_ + k, true);
+  }
+  ~Undo() {
+    if (keep_) return;
+    for (int64_t k = 0; k < kSpan; ++k)
+      if (held_[k] >= 0) mmu_SetByte(at_ + k, static_cast<uint64_t>(held_[k]), true);
+    cpu_Monitor_SetAdr = at_;
+  }
+  void keep() { keep_ = true; }
+
+ private:
+  int64_t at_;
+  int64_t held_[kSpan];
+  bool keep_ = false;
+};
+
 std::string assemble_line(const std::string& input) {
   const Text upper = textcollapse(textupper(Text{{input.begin(), input.end()}}));
   std::string line(upper.Elements.begin(), upper.Elements.end());
   cpu68_Disasm.Hex.clear();
   cpu68_Disasm.Comment.clear();
+  cpu68_AsmLongNumber = false;
 
   const size_t colon = line.find(':');
   if (colon != std::string::npos) {
-    cpu_Monitor_SetAdr = static_cast<int64_t>(cpu68_AsmHexValue(line.substr(0, colon)));
+    const uint64_t address = cpu68_AsmHexValue(line.substr(0, colon));
+    if (cpu68_AsmLongNumber) return asm_msg::IllegalConstant;
+    cpu_Monitor_SetAdr = static_cast<int64_t>(address);
     line = cpu68_AsmCollapse(line.substr(colon + 1));
   }
   if (line.empty()) {
@@ -32,7 +58,12 @@ std::string assemble_line(const std::string& input) {
     }
     return "";
   }
-  return cpu68_AsmMnemonic(line);
+  Undo undo(cpu_Monitor_SetAdr);
+  std::string message = cpu68_AsmMnemonic(line);
+  // A number that was too long refuses the line, whatever the parsers made of it.
+  if (cpu68_AsmLongNumber) message = asm_msg::IllegalConstant;
+  if (message.empty()) undo.keep();
+  return message;
 }
 
 }  // namespace

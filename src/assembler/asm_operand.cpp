@@ -164,20 +164,36 @@ std::string cpu68_AsmCollapse(const std::string& text) {
   return out;
 }
 
+bool cpu68_AsmLongNumber = false;
+
+namespace {
+
+// Notes a run of digits with more than 16 after its leading zeros.
+bool too_long(const std::string& digits) {
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos || digits.size() - first <= 16) return false;
+  cpu68_AsmLongNumber = true;
+  return true;
+}
+
+}  // namespace
+
 bool cpu68_AsmIsHex(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text)
     if (hex_digit(c) < 0) return false;
-  return true;
+  return !too_long(text);
 }
 
 uint64_t cpu68_AsmHexValue(const std::string& text) {
   uint64_t value = 0;
-  for (char c : text) {
-    const int d = hex_digit(c);
+  size_t k = 0;
+  for (; k < text.size(); ++k) {
+    const int d = hex_digit(text[k]);
     if (d < 0) break;
     value = value << 4 | static_cast<uint64_t>(d);
   }
+  too_long(text.substr(0, k));
   return value;
 }
 

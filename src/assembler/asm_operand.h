@@ -48,7 +48,12 @@ int cpu68_AsmStoreArgument(int64_t value, uint64_t address, int64_t width);
 
 // Blanks trimmed at both ends, runs of blanks reduced to one.
 std::string cpu68_AsmCollapse(const std::string& text);
-// Not empty and only the digits 0..9, A..F.
+// Not empty, only the digits 0..9, A..F, and no more of them after leading
+// zeros than 64 bits hold (16).
 bool cpu68_AsmIsHex(const std::string& text);
 // Digits from the left up to the first non-digit, modulo 2^64.
 uint64_t cpu68_AsmHexValue(const std::string& text);
+// Set by both when they meet a number of more than 16 digits, so that the
+// line is refused as an illegal constant instead of using a cut value;
+// cleared at the start of each line.
+extern bool cpu68_AsmLongNumber;

@@ -1,6 +1,9 @@
 // Commands 128..158: the guest file system. Parameters come from the block at
-// $00 (64-bit pointers p0, p8, p16 and single bytes), answers go to guest
+// $00 (64-bit pointers p0, p8, p16 and single bytes; FSDelete alone takes a
+// 32-bit pointer at $00), answers go to guest
 // memory, the buffer at $200 or the flags; the services set FSErrorCode.
+#include <algorithm>
+
 #include "coprocessor/commands.h"
 #include "coprocessor/services.h"
 #include "cpu/registers.h"
@@ -15,6 +18,8 @@ constexpr int64_t kBuffer = 0x200;
 constexpr uint8_t kCpuType = 6;
 
 int64_t p(int64_t address) { return f_GetPointer(address); }
+// A 32-bit pointer: the long at address, 0 when it cannot be read.
+int64_t p32(int64_t address) { return std::max<int64_t>(mmu_GetLong(address, true), 0); }
 uint8_t b(int64_t address) {
   int64_t v = mmu_GetByte(address, true);
   return v < 0 ? 0 : uint8_t(v);
@@ -61,9 +66,8 @@ int64_t read_str(int) { return pair(FSReadStr(b(8), b(9), p(0))); }
 int64_t write_str(int) { return pair(FSWriteStr(b(8), p(0))); }
 int64_t insert_str(int) { return pair(FSInsertStr(b(8), p(0))); }
 int64_t search_str(int) { return pair(FSSearchStr(b(8), p(0))); }
-// The name pointer is the 64-bit p0 like every other: a 32-bit read at $00
-// would take its high half, 0 for every name below 4 GiB.
-int64_t delete_file(int) { return FSDelete(p(0)); }
+// The name pointer is the long at $00; $04..$07 may hold anything.
+int64_t delete_file(int) { return FSDelete(p32(0)); }
 int64_t rename_file(int) { return FSRename(p(0), p(8)); }
 int64_t lock_file(int) { return FSLock(p(0), b(8)); }
 int64_t bin_info(int) { return FSBinInfo(p(0), b(8), kBuffer); }
@@ -81,12 +85,12 @@ const cop_Command kRows[] = {
     {0x80, get_error, flags_boolean},     {0x81, get_prefix, flags_boolean},   {0x82, set_prefix, flags_boolean},
     {0x83, cat_load, flags_boolean},      {0x84, cat_to_buf, flags_boolean},   {0x85, cat_info, flags_boolean},
     {0x86, open_dialog, flags_boolean},   {0x87, save_dialog, flags_boolean},  {0x88, file_dialog, flags_boolean},
-    {0x89, create_file, flags_boolean},        {0x8A, open_file, flags_boolean},         {0x8B, close_file, flags_boolean},
+    {0x89, create_file, flags_boolean},   {0x8A, open_file, flags_boolean},    {0x8B, close_file, flags_boolean},
     {0x8C, flush, flags_boolean},         {0x8D, get_info, flags_pair},        {0x8E, set_info, flags_pair},
     {0x8F, free_handle, flags_boolean},   {0x90, read_byte, flags_pair},       {0x91, write_byte, flags_pair},
     {0x92, insert_bytes, flags_pair},     {0x93, delete_bytes, flags_pair},    {0x94, read_str, flags_pair},
     {0x95, write_str, flags_pair},        {0x96, insert_str, flags_pair},      {0x97, search_str, flags_pair},
-    {0x98, delete_file, flags_boolean},   {0x99, rename_file, flags_boolean},       {0x9A, lock_file, flags_boolean},
+    {0x98, delete_file, flags_boolean},   {0x99, rename_file, flags_boolean},  {0x9A, lock_file, flags_boolean},
     {0x9B, bin_info, flags_boolean},      {0x9C, bin_load, flags_boolean},     {0x9D, bin_save, flags_boolean},
     {0x9E, bin_run, flags_boolean},
 };

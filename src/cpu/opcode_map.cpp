@@ -174,11 +174,17 @@ constexpr std::array<cpu68_OpcodeInfo, 512> build() {
   b.set(0x10D, "CLRBLK", 0, Fam::Block, E::TwoParam, {C(SIZE_L), C(SIZE_L)}, &cpu68_BindClrblk);
   b.set(0x10E, "SETBLK", 0, Fam::Block, E::ThreeParam, {S(SIZE_L), C(SIZE_L), C(SIZE_L)}, &cpu68_BindSetblk);
   b.set(0x10F, "MOVEBLK", 0, Fam::Block, E::ThreeParam, {S(SIZE_L), C(SIZE_L), C(SIZE_L)}, &cpu68_BindMoveblk);
-  b.set(0x110, "MMUSET", 0, Fam::MemoryManager, E::TwoParam, {S(SIZE_L), C(SIZE_L)}, &cpu68_BindMmuset);
-  b.set(0x111, "MMUGET", 0, Fam::MemoryManager, E::TwoParam, {C(SIZE_L), D(SIZE_L)}, &cpu68_BindMmuget);
-  b.set(0x112, "MMUBITS", 0, Fam::MemoryManager, E::OneParam, {S(SIZE_B)}, &cpu68_BindMmubits);
-  b.set(0x113, "MMUALLOC", 0, Fam::MemoryManager, E::ThreeParam, {S(SIZE_B), S(SIZE_L), C(SIZE_X)}, &cpu68_BindMmualloc);
-  b.set(0x114, "MMUINFO", 0, Fam::MemoryManager, E::TwoParam, {S(SIZE_B), D(SIZE_X)}, &cpu68_BindMmuinfo);
+  // The memory manager is the supervisor's.
+  b.set(0x110, "MMUSET", 0, Fam::MemoryManager, E::TwoParam, {S(SIZE_L), C(SIZE_L)}, &cpu68_BindMmuset)
+      .Privileged = true;
+  b.set(0x111, "MMUGET", 0, Fam::MemoryManager, E::TwoParam, {C(SIZE_L), D(SIZE_L)}, &cpu68_BindMmuget)
+      .Privileged = true;
+  b.set(0x112, "MMUBITS", 0, Fam::MemoryManager, E::OneParam, {S(SIZE_B)}, &cpu68_BindMmubits).Privileged = true;
+  b.set(0x113, "MMUALLOC", 0, Fam::MemoryManager, E::ThreeParam, {S(SIZE_B), S(SIZE_L), C(SIZE_X)},
+        &cpu68_BindMmualloc)
+      .Privileged = true;
+  b.set(0x114, "MMUINFO", 0, Fam::MemoryManager, E::TwoParam, {S(SIZE_B), D(SIZE_X)}, &cpu68_BindMmuinfo)
+      .Privileged = true;
 
   b.set(0x11F, "CPUREV", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, &cpu68_BindCpurev);
   b.set(0x120, "GETCLOCK", 0, Fam::Clock, E::OneParam, {D(SIZE_X)}, &cpu68_BindGetclock);

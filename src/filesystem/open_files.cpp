@@ -164,7 +164,14 @@ FSResult FSSetInfo(int64_t handle, int64_t type, int64_t a) {
   if (!f) return {};
   int64_t length = f_LengthOf(*f);
   if (type == 129) {
-    int64_t n = std::max<int64_t>(textdecimal(f_GetGuestBytes(a)), 0);
+    int64_t n = textdecimal(f_GetGuestBytes(a));
+    // A refused size changes nothing, the modified flag included, so a
+    // closing file keeps its content.
+    if (n < 0) {
+      f_SetError(9);
+      logline("FSSetInfo", "Size " + std::to_string(n) + " for file #" + std::to_string(h) + " is negative.");
+      return {};
+    }
     if (n > f_FileSizeLimit) {
       f_SetError(9);
       logline("FSSetInfo", "Size " + std::to_string(n) + " for file #" + std::to_string(h) + " is above the limit of " +

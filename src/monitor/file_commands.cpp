@@ -6,6 +6,7 @@
 #include "utilities/hex.h"
 #include "utilities/hoststrings.h"
 #include "utilities/log.h"
+#include "utilities/numbers.h"
 #include "utilities/paths.h"
 #include "utilities/utf8.h"
 
@@ -23,6 +24,12 @@ void put_name(const std::string& name) {
     bytes.push_back(c > 255 ? 127 : uint8_t(c));
   }
   cpu_MonitorPut(bytes);
+}
+
+// An address in the Read and Write lines: eight digits, more where it needs them.
+std::string address_text(int64_t a) {
+  std::string h = hexstringmin(a);
+  return h.size() < 8 ? std::string(8 - h.size(), '0') + h : h;
 }
 
 bool ends_with(const std::string& name, const std::string& suffix) {
@@ -61,10 +68,19 @@ void write_range(const std::string& title, bool binhex) {
   if (name.empty()) {
     cpu_MonitorPut("Cancel");
   } else {
-    std::string written = binhex ? cpu_SaveBinHex(folder + name, start, end - start + 1, "68QV64", kCpuType)
-                                 : cpu_SaveBinary(folder + name, start, end - start + 1, kCpuType);
-    cpu_MonitorPut("Write " + hexstring8(start) + "." + hexstring8(end) + ": ");
-    put_name(written);
+    std::string why;
+    std::string written = binhex ? cpu_SaveBinHex(folder + name, start, end - start + 1, "68QV64", kCpuType, &why)
+                                 : cpu_SaveBinary(folder + name, start, end - start + 1, kCpuType, &why);
+    const std::string range = address_text(start) + "." + address_text(end);
+    if (written.empty()) {
+      // The error form without its first line end: the line has one already.
+      cpu_MonitorPut("*** Write " + range + ": nothing written to ");
+      put_name(name);
+      cpu_MonitorPut(" (" + why + ")\a");
+    } else {
+      cpu_MonitorPut("Write " + range + ": ");
+      put_name(written);
+    }
   }
   reset_range();
 }
@@ -92,8 +108,13 @@ void cpu_MonitorRead() {
   } else {
     cpu_LoadResult loaded = cpu_LoadBinary(path, address, kCpuType);
     if (loaded.Start >= 0) cpu_MonitorAdr = loaded.Start;
-    cpu_MonitorPut("Read " + hexstring8(loaded.Start) + "." + hexstring8(loaded.End) + ": ");
+    // A failed load shows FFFFFFFF for both addresses.
+    auto shown = [](int64_t a) { return a < 0 ? hexstring8(a) : address_text(a); };
+    cpu_MonitorPut("Read " + shown(loaded.Start) + "." + shown(loaded.End) + ": ");
     put_name(loaded.Name);
+    if (loaded.Lost > 0)
+      cpu_MonitorError("The rest did not fit into memory: " + decimaltext(loaded.Lost, -1, 0, true) +
+                       " bytes not stored");
   }
   cpu_MonitorResetNumber();
 }

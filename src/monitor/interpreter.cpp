@@ -2,6 +2,7 @@
 // illegal-character message and the assembler input mode.
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <exception>
 #include <string>
 
@@ -22,6 +23,7 @@ bool cpu_MonitorHasParam2 = false;
 bool cpu_MonitorHasParam3 = false;
 int64_t cpu_MonitorAdr = 0;
 int cpu_MonitorDigits = 0;
+std::string cpu_MonitorDigitText;
 int cpu_MonitorLineLength = 0;
 int cpu_MonitorChar = 0;
 int cpu_MonitorOperator = 0;
@@ -192,11 +194,15 @@ void cpu_MonitorSetOutputSizes(size_t flush, size_t limit) {
 
 size_t cpu_MonitorOutputCap() { return output.limit; }
 
-void cpu_MonitorGuestLine(int core, const Text& line) {
+void cpu_MonitorWithoutSink(const std::function<void()>& work) {
   cpu_MonitorSinkRoutine sink = std::move(output.sink);
   output.sink = nullptr;
-  cpu_Monitor(core, line);
+  work();
   output.sink = std::move(sink);
+}
+
+void cpu_MonitorGuestLine(int core, const Text& line) {
+  cpu_MonitorWithoutSink([&] { cpu_Monitor(core, line); });
 }
 
 void cpu_MonitorRequestStop() { stop_requested.store(true, std::memory_order_relaxed); }
@@ -243,6 +249,9 @@ void monitor_line(int core, const Text& line) {
       cpu_MonitorParam1 = static_cast<int64_t>(
           (cpu_MonitorHasParam1 ? static_cast<uint64_t>(cpu_MonitorParam1) << 4 : 0) + unsigned(digit));
       cpu_MonitorHasParam1 = true;
+      // Every digit, also those that no longer fit into the 64 bits of n.
+      if (cpu_MonitorDigits == 0) cpu_MonitorDigitText.clear();
+      cpu_MonitorDigitText.push_back(static_cast<char>(std::toupper(c)));
       ++cpu_MonitorDigits;
       continue;
     }

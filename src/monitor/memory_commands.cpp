@@ -200,7 +200,12 @@ void cpu_Monitor_3A() {
 void cpu_Monitor_20() {
   if (cpu_MonitorStoreMode) {
     if (cpu_MonitorHasParam1) {
+      // More than 16 digits do not fit into n: take them as typed.
       std::string h = hexstringmin(cpu_MonitorParam1);
+      if (cpu_MonitorDigits > 16 && cpu_MonitorDigitText.size() == size_t(cpu_MonitorDigits)) {
+        size_t first = cpu_MonitorDigitText.find_first_not_of('0');
+        h = first == std::string::npos ? "0" : cpu_MonitorDigitText.substr(first);
+      }
       if (h.size() % 2) h.insert(h.begin(), '0');
       if (size_t(cpu_MonitorDigits) > h.size()) h.insert(0, size_t(cpu_MonitorDigits) - h.size(), '0');
       for (size_t k = 0; k < h.size(); k += 2) {

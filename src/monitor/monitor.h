@@ -70,6 +70,9 @@ std::string cpu_MonitorCutMessage(size_t limit);
 // but with the sink set aside, so the whole output stays in cpu_MonitorOutput
 // for the guest to read, capped as any line's output without a sink.
 void cpu_MonitorGuestLine(int core, const Text& line);
+// Runs work with the sink set aside, so nothing empties the line's buffer
+// meanwhile: guest code started by the line reads back what it wrote there.
+void cpu_MonitorWithoutSink(const std::function<void()>& work);
 // After an instruction was assembled at cpu_Monitor_SetAdr: moves the address
 // past it and, with echo, puts the assembler mode's echo (cursor up, clear
 // line, the disassembly) into the output.

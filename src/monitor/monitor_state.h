@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Interpreter state, owned by the program thread (monitor lines from guest
@@ -21,6 +22,9 @@ extern int64_t cpu_MonitorAdr;       // current address, kept from line to line
 // (cpu_MonitorAsmMode) and the saved prompt byte (cpu_MonitorSavedPrompt) live
 // with the assembler, which reads and ends the mode.
 extern int cpu_MonitorDigits;
+// The digits typed for n, as typed (upper case); valid for the last
+// cpu_MonitorDigits of them: the next number's first digit starts it anew.
+extern std::string cpu_MonitorDigitText;
 extern int cpu_MonitorLineLength;
 extern int cpu_MonitorChar;
 extern int cpu_MonitorOperator;

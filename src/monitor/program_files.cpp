@@ -2,6 +2,8 @@
 #include "monitor/program_files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string_view>
@@ -34,15 +36,26 @@ std::string range_text(int64_t length, int64_t start, int64_t end) {
 // Bytes one after another from the load address. A store outside the address
 // space fails with a log line; a run of them logs its first one only, so a big
 // file loaded at the wrong address does not flood the log.
+// Bytes that find no memory are counted, and the last one stored is noted,
+// so the caller can tell what arrived.
 struct Stores {
   uint64_t At = 0;
   bool Outside = false;
+  int64_t Last = -1;  // the last address stored, -1 before the first
+  int64_t Lost = 0;
   void put(uint8_t byte) {
     int64_t address = static_cast<int64_t>(At++);
     bool outside = address < 0 || address > mmu_topVM;
-    if (!(outside && Outside)) mmu_SetByte(address, byte, true);
+    bool stored = !(outside && Outside) && mmu_SetByte(address, byte, true) == 0;
     Outside = outside;
+    if (stored) {
+      Last = address;
+    } else {
+      ++Lost;
+    }
   }
+  // The end to report: the last byte stored when some found no memory.
+  int64_t end() const { return Lost > 0 ? Last : static_cast<int64_t>(At - 1); }
 };
 
 // The BinHex-style text character by character, as it comes in pieces. Lines
@@ -111,6 +124,10 @@ struct BinHexReader {
   }
 };
 
+void log_lost(const Stores& out) {
+  if (out.Lost > 0) logline("cpu_LoadBinary", std::to_string(out.Lost) + " bytes found no memory and were not stored.");
+}
+
 // The line 4 rule: data follows line 4 itself when it is empty, else the
 // first empty line after it. A line that is the file's empty tail holds no data.
 cpu_LoadResult finish_binhex(const std::string& name, const BinHexReader& r) {
@@ -128,10 +145,11 @@ cpu_LoadResult finish_binhex(const std::string& name, const BinHexReader& r) {
   }
   int64_t load = r.Address >= 0 ? r.Address : r.FileStart;
   std::string cpuName = r.Line4.rfind("CPU     :", 0) == 0 && r.Line4.size() > 10 ? r.Line4.substr(10) : "";
-  int64_t end = static_cast<int64_t>(r.Out.At - 1);
+  int64_t end = r.Out.end();
   logline("cpu_LoadBinary", "Start = $" + hexstringmin(load) + " (File-Default = $" + hexstringmin(r.FileStart) +
                                 "), End = $" + hexstringmin(end));
-  return {name, load, end, cpuName};
+  log_lost(r.Out);
+  return {name, load, end, cpuName, r.Out.Lost};
 }
 
 }  // namespace
@@ -172,9 +190,10 @@ cpu_LoadResult load_pieces(const std::string& name, int64_t address, const std::
   }
   if (kind == Kind::BinHex) return finish_binhex(name, binhex);
 
-  int64_t end = static_cast<int64_t>(static_cast<uint64_t>(rawLoad) + count - 1);
+  int64_t end = raw.end();
   logline("cpu_LoadBinary", "Start = $" + hexstringmin(rawLoad) + ", End = $" + hexstringmin(end));
-  return {name, rawLoad, end, ""};
+  log_lost(raw);
+  return {name, rawLoad, end, "", raw.Lost};
 }
 
 }  // namespace
@@ -198,11 +217,28 @@ cpu_LoadResult cpu_LoadProgramBytes(const std::string& name, const std::vector<u
   });
 }
 
-std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t length, uint8_t) {
+namespace {
+
+std::string refused(std::string* why, const std::string& reason) {
+  if (why) *why = reason;
+  return "";
+}
+
+// Why the host would not take the file.
+std::string write_error(const std::string& path, int error) {
+  std::string folder = parentfolder(path);
+  if (error == ENOENT && !folder.empty() && filekind(folder) != 2) return "there is no folder " + folder;
+  return std::strerror(error);
+}
+
+}  // namespace
+
+std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t length, uint8_t, std::string* why) {
   std::string name = filename(path);
-  if (name.empty()) return "";
+  if (name.empty()) return refused(why, "no file name");
   // Raw files cover only the first 16 MB of the address space.
-  if (length <= 0 || start < 0 || start >= 0x1000000 || length > 0x1000000 - start) return "";
+  if (length <= 0 || start < 0 || start >= 0x1000000 || length > 0x1000000 - start)
+    return refused(why, "a raw file holds addresses below $1000000 only");
   int64_t end = start + length - 1;
   logline("cpu_SaveBinary", "'" + path + range_text(length, start, end));
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
@@ -213,18 +249,18 @@ std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t lengt
   int error = replacefile("cpu_SaveBinary", path, [&](const replacefile_put& put) {
     return put(bytes.data(), bytes.size());
   });
-  return error == 0 ? name : "";
+  return error == 0 ? name : refused(why, write_error(path, error));
 }
 
 std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t length, const std::string& cpuName,
-                           uint8_t cpu) {
+                           uint8_t cpu, std::string* why) {
   std::string name = filename(path);
-  if (name.empty()) return "";
+  if (name.empty()) return refused(why, "no file name");
   // The header holds 32-bit addresses: a range it cannot name would load elsewhere.
   if (length <= 0 || start < 0 || start > 0xFFFFFFFF || length > 0x100000000 - start) {
     logline("cpu_SaveBinHex", "'" + path + "': range $" + hexstringmin(start) + ", length " +
                                   std::to_string(length) + " does not fit a BinHex file.");
-    return "";
+    return refused(why, "a BinHex file holds 32-bit addresses only");
   }
   int64_t end = start + length - 1;
   logline("cpu_SaveBinHex", "'" + path + range_text(length, start, end));
@@ -246,6 +282,6 @@ std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t lengt
     }
     return true;
   });
-  if (error != 0) return "";
+  if (error != 0) return refused(why, write_error(path, error));
   return name;
 }

@@ -11,6 +11,7 @@ struct cpu_LoadResult {
   int64_t Start = -1;
   int64_t End = -1;  // the last byte stored
   std::string Cpu;   // from a BinHex header; empty for raw files
+  int64_t Lost = 0;  // bytes of the file that found no memory to go to
 };
 
 // Files are loaded in pieces of this size, so a load needs little more memory
@@ -21,8 +22,10 @@ inline constexpr size_t cpu_LoadPieceSize = size_t(1) << 20;
 cpu_LoadResult cpu_LoadBinary(const std::string& path, int64_t address, uint8_t cpu);
 // The same for the bytes of a file already read (name is the file's name).
 cpu_LoadResult cpu_LoadProgramBytes(const std::string& name, const std::vector<uint8_t>& bytes, int64_t address);
-// Writes length bytes from start as a raw file; the file name, or empty when nothing was written.
-std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t length, uint8_t cpu);
-// Writes them as a BinHex-style object file; the file name, or empty when nothing was written.
+// Writes length bytes from start as a raw file; the file name, or empty when
+// nothing was written, with the reason in why when asked for.
+std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t length, uint8_t cpu,
+                           std::string* why = nullptr);
+// Writes them as a BinHex-style object file; the result as for cpu_SaveBinary.
 std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t length, const std::string& cpuName,
-                           uint8_t cpu);
+                           uint8_t cpu, std::string* why = nullptr);

@@ -42,6 +42,36 @@ int64_t micros_now() {
       .count();
 }
 
+// G and T start code as JSR would: the return address on the stack is the
+// started address itself, so the code's final RTS ends the call with PC
+// showing the routine again and SP where it was. Where the stack cannot take
+// the address, the code starts without it.
+struct ReturnAddress {
+  bool Pushed = false;
+  int64_t SP = 0;
+  int64_t SR = 0;
+};
+
+ReturnAddress push_return_address(int64_t a) {
+  ReturnAddress r;
+  r.SP = cpu68_GetRegister(0, REG_SP);
+  r.SR = cpu68_GetRegister(0, REG_SR);
+  if (mmu_SetExtended(r.SP - 8, static_cast<uint64_t>(a), (r.SR & SR_S) != 0) == 0) {
+    cpu68_SetRegister(0, REG_SP, r.SP - 8);
+    r.Pushed = true;
+  }
+  return r;
+}
+
+// Code that stopped without returning (STOP, a cleared running flag) leaves
+// the return address unused on top of the stack: it goes again. After an
+// exception the frame lies above it, and the stack stays as the CPU left it.
+void drop_return_address(const ReturnAddress& r) {
+  if (!r.Pushed || cpu68_GetRegister(0, REG_LEVEL) == 0) return;
+  if (((cpu68_GetRegister(0, REG_SR) ^ r.SR) & SR_S) != 0) return;
+  if (cpu68_GetRegister(0, REG_SP) == r.SP - 8) cpu68_SetRegister(0, REG_SP, r.SP);
+}
+
 void print_statistics(int64_t count, int64_t micros) {
   std::string line = cpu_RunStatistics(count, micros);
   if (printer) {
@@ -71,10 +101,15 @@ void run(bool call) {
     return;
   }
   cpu68_SetRegister(core, REG_PC, a);
-  int64_t start = micros_now();
   // A call always runs core 0 (it counts JSR against RTS there).
-  int64_t count = call ? cpu68_Call() : cpu68_RunCore(core);
-  print_statistics(count, micros_now() - start);
+  ReturnAddress r;
+  if (call) r = push_return_address(a);
+  int64_t start = micros_now();
+  int64_t count = 0;
+  cpu_MonitorWithoutSink([&] { count = call ? cpu68_Call() : cpu68_RunCore(core); });
+  int64_t spent = micros_now() - start;
+  if (call) drop_return_address(r);
+  print_statistics(count, spent);
   cpu_MonitorResetNumber();
 }
 
@@ -125,7 +160,9 @@ void cpu_MonitorStep(bool trace) {
   cpu68_SetRegister(core, REG_PC, a);
   // Step and trace always act on core 0.
   if (trace) {
-    cpu68_Trace();
+    ReturnAddress r = push_return_address(a);
+    cpu_MonitorWithoutSink([] { cpu68_Trace(); });
+    drop_return_address(r);
   } else {
     cpu68_Step();
   }

@@ -118,7 +118,7 @@ bool cpu65_Init(bool loadRom) {
 void startup_MonitorSession() {
   if (!t_MemoryInitialized.load(std::memory_order_relaxed)) t_InitMemory();
   while (!t_TerminalReady.load(std::memory_order_relaxed)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  t_InitWindow(kMonitorWindow, 24, 80, 25, 16, "MenloRegular 16x32.font");
+  t_InitWindow(kMonitorWindow, 24, 80, 25, 16, startup_MonitorFontName);
   t_WindowCenter(kMonitorWindow);
   t_WindowFront(kMonitorWindow);
   p_InitPrinter();
@@ -129,11 +129,11 @@ void startup_MonitorSession() {
   cpu68_EventHook = t_ServeRunLoopEvents;
   shell_SetInstructionListing([](bool statistics) { return cpu_InstructionListing(4, true, statistics); });
 
-  // Run statistics go straight to the window, after what the guest code
-  // wrote to window 0 meanwhile (it cannot read its output back once it ran).
+  // Run statistics go straight to the window while the line runs, after what
+  // the guest code printed there meanwhile. The line's output buffer stays as
+  // it is: it is printed after the whole line, and a later command of the
+  // same line may still read what guest code left in it.
   cpu_MonitorSetPrinter([](const std::string& line) {
-    print_bytes(cpu_MonitorOutput);
-    cpu_MonitorOutput.clear();
     if (t_Hpos(kMonitorWindow) != 1) new_line();
     print_text(line);
     new_line();

@@ -33,6 +33,8 @@ bool startup_IsQuitLine(const std::string& line);
 
 // The ROM image's file name in the resource folder.
 inline constexpr const char* startup_RomName = "ZolROM68.obj";
+// The monitor window's font, in the resource folder too.
+inline constexpr const char* startup_MonitorFontName = "MenloRegular 16x32.font";
 
 // Process-wide state back to the start (tests).
 void startup_Reset();

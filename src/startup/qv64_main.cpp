@@ -49,6 +49,19 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A file named on the command line that is not there would never show up
+  // in a dialog: say so, and go on without it.
+  std::vector<std::string> documents;
+  for (const std::string& document : options.Documents) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(document, ec)) {
+      documents.push_back(document);
+    } else {
+      std::fprintf(stderr, "qv64: warning: no file \u201E%s\u201C, not opened\n", document.c_str());
+    }
+  }
+  options.Documents = documents;
+
   std::string executable = startup_ExecutablePath(argv[0]);
   startup_ResourceChoice resources = startup_FindResources(options.Resources, executable);
   if (!resources.Error.empty()) {

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "startup/main_program.h"
 #include "utilities/log.h"
 
 #ifndef QV64_INSTALL_DATADIR
@@ -37,9 +38,22 @@ std::string startup_ExecutablePath(const char* argv0) {
   return fs::absolute(argv0 ? argv0 : "qv64", ec).string();
 }
 
+std::string startup_MissingResources(const std::string& folder) {
+  std::string missing;
+  for (const char* name : {startup_RomName, startup_MonitorFontName}) {
+    std::error_code ec;
+    if (fs::is_regular_file(fs::path(folder) / name, ec)) continue;
+    missing += (missing.empty() ? "" : " and ") + std::string("\u201E") + name + "\u201C";
+  }
+  return missing;
+}
+
 startup_ResourceChoice startup_FindResources(const std::string& optionName, const std::string& executable) {
   if (!optionName.empty()) {
     if (!is_folder(optionName)) return {"", "the resource folder \u201E" + optionName + "\u201C does not exist"};
+    // A folder named by hand that holds neither would start a blank window.
+    std::string missing = startup_MissingResources(optionName);
+    if (!missing.empty()) return {"", "the resource folder \u201E" + optionName + "\u201C lacks " + missing};
     return {with_slash(fs::absolute(optionName)), ""};
   }
   if (const char* env = std::getenv("QV64_RESOURCES"); env && *env) {

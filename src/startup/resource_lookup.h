@@ -12,7 +12,13 @@ struct startup_ResourceChoice {
 // empty), the environment variable QV64_RESOURCES, "resources/" beside the
 // executable (the build tree), and the installed data folder ("share/qv64"
 // beside the executable's "bin/", then the configured install prefix).
+// A folder named on the command line must hold the ROM image and the monitor's
+// font; without them it is an error naming what is missing.
 startup_ResourceChoice startup_FindResources(const std::string& optionName, const std::string& executable);
+
+// The resource files that folder lacks, named and joined by " and "; empty
+// when both are there.
+std::string startup_MissingResources(const std::string& folder);
 
 // The folder named with --library, absolute and with a trailing "/"; an
 // error when it is no folder. Empty when none was named.

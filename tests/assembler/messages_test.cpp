@@ -81,7 +81,13 @@ TEST_F(AssemblerMessages, EveryFailureHasItsMessage) {
       {"TRAP #10", "*** constant must be in range from 0...F"},
       {"COP #100", "*** constant must be in range from 0...FF"},
       {"RTD #10000", "*** constant must be in range from 0...FFFF"},
-      {"TRAP #10000000000000005", "*** constant must be in range from 0...F"},
+      // More than 16 digits: refused, never cut to the low 64 bits.
+      {"TRAP #10000000000000005", "*** illegal constant"},
+      {"MOVE.X #10000000000000000,R0", "*** illegal constant"},
+      {"MOVE.X #-10000000000000000,R0", "*** illegal constant"},
+      {"MOVE.X 10000000000000000(R1),R0", "*** illegal constant"},
+      {"JMP 1FFFFFFFFFFFFFFFF", "*** illegal constant"},
+      {"BRA 10000000000000000", "*** illegal constant"},
   };
   std::set<std::string> seen;
   for (const auto& c : cases) {
@@ -98,19 +104,23 @@ TEST_F(AssemblerMessages, EveryFailureHasItsMessage) {
   for (const char* message : kAllAssemblerMessages) EXPECT_TRUE(seen.count(message)) << "never produced: " << message;
 }
 
-TEST_F(AssemblerMessages, FailedLinesLeaveTheAddressAndWriteTheCommandByteFirst) {
-  wipe(0x1000, 8);
-  EXPECT_EQ(assemble(0x1000, "MOVE.L R1,#5"), "*** illegal adressing-mode for parameter 2");
-  EXPECT_EQ(cpu_Monitor_SetAdr, 0x1000);
-  EXPECT_EQ(hexbytes(peek(0x1000, 3)), "93 11 FF");
+// A refused line leaves memory and the address as they were, though the
+// encoders write the command byte before they look at the operands.
+TEST_F(AssemblerMessages, FailedLinesStoreNothing) {
+  const char* lines[] = {"MOVE.L R1,#5", "FPCOS #5", "LINK #8,PC,R5", "MOVE.X #1,R99",
+                         "MOVE.X #12345678,R1,R2", "SETBLK R1,(R2),R3", "MOVE.X #10000000000000000,R0"};
+  for (const char* line : lines) {
+    poke(0x1000, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA});
+    EXPECT_NE(assemble(0x1000, line), "") << line;
+    EXPECT_EQ(cpu_Monitor_SetAdr, 0x1000) << line;
+    EXPECT_EQ(hexbytes(peek(0x1000, 10)), "11 22 33 44 55 66 77 88 99 AA") << line;
+  }
+}
 
-  wipe(0x1000, 8);
-  EXPECT_EQ(assemble(0x1000, "FPCOS #5"), "*** illegal adressing-mode for parameter 2");
-  EXPECT_EQ(cpu_Monitor_SetAdr, 0x1000);
-  EXPECT_EQ(hexbytes(peek(0x1000, 3)), "01 A1 05");
-
-  EXPECT_EQ(assemble(0x1000, "LINK #8,PC,R5"), "*** illegal stack-register");
-  EXPECT_EQ(cpu_Monitor_SetAdr, 0x1000);
+// Leading zeros do not count: the value fits.
+TEST_F(AssemblerMessages, LeadingZerosMakeNoConstantTooLong) {
+  EXPECT_EQ(assemble(0x1000, "MOVE.X #00000000000000000001,R0"), "");
+  EXPECT_EQ(disassemble(0x1000), "MOVE.X   #1,R0");
 }
 
 // Aliases that move an operand behind the size suffix once ended the program

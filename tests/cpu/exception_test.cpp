@@ -1,3 +1,4 @@
+#include "cpu/opcode_map.h"
 #include "guest.h"
 
 namespace {
@@ -146,6 +147,48 @@ TEST_F(Exceptions, PrivilegedInstructionsInUserMode) {
     EXPECT_TRUE(flag(SR_R)) << bytes[1];  // the core keeps running
   }
   EXPECT_EQ(get(REG_USP), kUserStack);
+}
+
+// Every row of the map run once in user mode, with register and (R3)
+// operands: Privilege Violation comes exactly from the rows marked privileged.
+TEST_F(Exceptions, PrivilegeViolationExactlyWhereTheMapSaysSo) {
+  int privileged = 0;
+  for (int command = 0; command < 512; ++command) {
+    const cpu68_OpcodeInfo& row = cpu68_Opcode(command);
+    if (command == CPU68_EXTENDED_PREFIX) continue;  // the extended rows stand for it
+    SetUp();
+    std::vector<int> bytes;
+    if (command >= 0x100) bytes.push_back(CPU68_EXTENDED_PREFIX);
+    bytes.push_back(command & 0xFF);
+    for (int i = 0; i < row.OperandCount; ++i) {
+      switch (row.Operands[i].Field) {
+        case cpu68_Field::Source: bytes.push_back(R(1)); break;
+        case cpu68_Field::Destination: bytes.push_back(R(2)); break;
+        case cpu68_Field::OptionalDestination: bytes.push_back(0x1F); break;  // VOID
+        case cpu68_Field::Control: bytes.push_back(At(3)); break;
+        case cpu68_Field::RegisterList:
+        case cpu68_Field::FPRegisterList: bytes.insert(bytes.end(), {0x00, 0x03}); break;
+        case cpu68_Field::Condition: bytes.push_back(0x04); break;
+        case cpu68_Field::CounterCondition: bytes.push_back(0x44); break;
+        case cpu68_Field::Displacement: bytes.insert(bytes.end(), cpu68_SizeBytes(row.Operands[i].Size), 0); break;
+        case cpu68_Field::TrapNumber: bytes.push_back(0x05); break;
+        case cpu68_Field::CopCommand: bytes.push_back(0x02); break;
+        case cpu68_Field::Constant16: bytes.insert(bytes.end(), {0x00, 0x00}); break;
+        case cpu68_Field::LinkRegisters: bytes.push_back(0x45); break;
+        case cpu68_Field::None: break;
+      }
+    }
+    for (int r = 0; r < 14; ++r) set(REG_R0 + r, r == 3 ? kData : 0);
+    set(REG_SR, SR_R);
+    set(REG_SP, kUserStack);
+    place(bytes);
+    log_captured();
+    step();
+    const bool violation = get(REG_EXCEPTION) == CPU68_PRIVILEGE_VIOLATION;
+    EXPECT_EQ(violation, row.Privileged) << std::hex << command << " " << row.Mnemonic;
+    privileged += row.Privileged;
+  }
+  EXPECT_GE(privileged, 14);  // COP, STOP, RESET, RTE, the memory manager and the cores
 }
 
 TEST_F(Exceptions, StopLogsAndClearsRunning) {

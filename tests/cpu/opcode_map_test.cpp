@@ -136,7 +136,7 @@ TEST(OpcodeMap, FieldOrderOfSpecialForms) {
 TEST(OpcodeMap, SrMarksAndPrivilege) {
   for (int op : {4, 8, 9, 13, 14, 19, 25, 31}) EXPECT_TRUE(cpu68_Opcode(0x80 + op).SrAllowed) << op;
   for (int op : {2, 3, 24, 28, 29}) EXPECT_FALSE(cpu68_Opcode(0x80 + op).SrAllowed) << op;
-  for (int c : {0x101, 0x102, 0x104, 0x108, 0x160, 0x161, 0x162, 0x163, 0x164})
+  for (int c : {0x101, 0x102, 0x104, 0x108, 0x110, 0x111, 0x112, 0x113, 0x114, 0x160, 0x161, 0x162, 0x163, 0x164})
     EXPECT_TRUE(cpu68_Opcode(c).Privileged) << std::hex << c;
   EXPECT_FALSE(cpu68_Opcode(0x128).Privileged);
   EXPECT_FALSE(cpu68_Opcode(0x10A).Privileged);

@@ -21,6 +21,7 @@ class Commands : public FileSystemTest {
   }
   static void p(int64_t at, int64_t value) { mmu_SetExtended(at, uint64_t(value), true); }
   static void b(int64_t at, uint8_t value) { mmu_SetByte(at, value, true); }
+  static void long32(int64_t at, int64_t value) { mmu_SetLong(at, uint32_t(value), true); }
   // Runs command cc as COP does once it has passed the privilege check; returns SR's N, Z, V.
   static int64_t run(uint8_t command) {
     mmu_SetByte(kCode, command, true);
@@ -118,19 +119,23 @@ TEST_F(Commands, AFileThroughTheParameterBlock) {
   EXPECT_EQ(run(0x8F), SR_Z);
   EXPECT_EQ(mmu_GetByte(0, true), 1);
 
-  // FSRename p0 old, p8 new; FSLock p0, b8; FSDelete p0.
+  // FSRename p0 old, p8 new; FSLock p0, b8; FSDelete a 32-bit pointer at
+  // $00, whatever $04..$07 hold.
   p(0, str("f.txt"));
   p(8, str("g.txt", kName2));
   EXPECT_EQ(run(0x99), SR_Z);
   p(0, str("g.txt"));
   b(8, 1);
   EXPECT_EQ(run(0x9A), SR_Z);
-  p(0, str("g.txt"));
+  long32(0, str("g.txt"));
+  long32(4, 0xDEADBEEF);
   EXPECT_EQ(run(0x98), 0);
+  EXPECT_EQ(error(), 10);  // locked, so the name was found
   p(0, str("g.txt"));
   b(8, 0);
   EXPECT_EQ(run(0x9A), SR_Z);
-  p(0, str("g.txt"));
+  long32(0, str("g.txt"));
+  long32(4, 0x12345678);
   EXPECT_EQ(run(0x98), SR_Z);
   EXPECT_EQ(filekind(at("g.txt")), 0);
 }

@@ -96,6 +96,39 @@ TEST_F(MonitorFiles, AFailedLoadShowsNoAddresses) {
   EXPECT_EQ(line("R"), "\rRead FFFFFFFF.FFFFFFFF: ");
 }
 
+// A save that fails says so and why, with the range at its full width.
+TEST_F(MonitorFiles, FailedSavesSayThatNothingWasWritten) {
+  make("plain", "x");
+  struct Case {
+    const char* typed;
+    const char* line;
+    std::string shown;
+  } cases[] = {
+      {"no/x\r", "1000.1013W", "\r*** Write 00001000.00001013: nothing written to x.bin (there is no folder " +
+                                   dir + "no/)\a"},
+      {"plain/x\r", "1000.1013W", "\r*** Write 00001000.00001013: nothing written to x.bin (Not a directory)\a"},
+      {"big\r", "10000000000.1000000000FW",
+       "\r*** Write 10000000000.1000000000F: nothing written to big.bin (a BinHex file holds 32-bit addresses only)\a"},
+      {"raw\r", "FFFFF0.1000000\x17",
+       "\r*** Write 00FFFFF0.01000000: nothing written to raw.bin (a raw file holds addresses below $1000000 only)\a"},
+  };
+  for (const Case& c : cases) {
+    keys(c.typed);
+    EXPECT_EQ(line(c.line), c.shown) << c.line;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "big.bin"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "raw.bin"));
+}
+
+// A file longer than the memory behind its load address: the line shows the
+// bytes that were stored and says how many did not fit.
+TEST_F(MonitorFiles, ALoadPastTheMemorySaysWhatDidNotFit) {
+  make("long.bin", std::string(0x20, 'x'));
+  keys("long\r");
+  EXPECT_EQ(line("3FFFFF0R"),
+            "\rRead 03FFFFF0.03FFFFFF: long.bin\r*** The rest did not fit into memory: 16 bytes not stored\a");
+}
+
 TEST_F(MonitorFiles, WithoutTheDialogsTheCommandsSaySo) {
   cpu_MonitorSetDialogs({});
   EXPECT_NE(line("R").find("R needs the file dialogs"), std::string::npos);

@@ -146,16 +146,31 @@ TEST_F(OpenFiles, InfoTypes) {
   EXPECT_EQ(error(), 9);
   EXPECT_EQ(cpu_FileTable[3].Position, 10);
 
-  // The guest cannot make the host allocate without limit.
-  std::string huge = std::to_string(f_FileSizeLimit + 1);
-  expect(FSSetInfo(3, 129, str(huge, kAnswer)), neither(), "huge size");
-  EXPECT_EQ(error(), 9);
-  EXPECT_EQ(cpu_FileTable[3].Buffer.Elements.size(), 10u);
+  // A refused size leaves the buffer and its modified flag alone, so closing
+  // writes nothing back; the guest cannot make the host allocate without limit.
+  struct Refused { std::string size; const char* message; };
+  const Refused refused[] = {{"-3", "FSSetInfo: Size -3 for file #3 is negative."},
+                             {std::to_string(f_FileSizeLimit + 1), "FSSetInfo: Size "}};
+  for (const Refused& r : refused) {
+    expect(FSSetInfo(3, 129, str(r.size, kAnswer)), neither(), r.size.c_str());
+    EXPECT_EQ(error(), 9) << r.size;
+    EXPECT_TRUE(logged(r.message)) << r.size;
+    EXPECT_EQ(cpu_FileTable[3].Buffer.Elements.size(), 10u) << r.size;
+    EXPECT_FALSE(cpu_FileTable[3].BufferModified) << r.size;
+  }
 
   // Cutting the file is a change that reaches the file.
   expect(FSSetInfo(3, 129, str("4", kAnswer)), ok(), "cut");
   EXPECT_TRUE(FSClose(3));
   EXPECT_EQ(content("ten"), "0123");
+}
+
+TEST_F(OpenFiles, ARefusedSizeKeepsTheFile) {
+  make("six", "abcdef");
+  ASSERT_TRUE(FSOpen(2, 1, str("six")));
+  expect(FSSetInfo(2, 129, str("-1", kAnswer)), neither(), "negative size");
+  EXPECT_TRUE(FSClose(2));
+  EXPECT_EQ(content("six"), "abcdef");
 }
 
 TEST_F(OpenFiles, Strings) {

@@ -74,9 +74,14 @@ TEST_F(MemoryCommands, StoresDigitPairs) {
       {"300:0012", {0x00, 0x12}},
       {"300:012", {0x01, 0x02}},
       {"300: 1  2 ", {0x01, 0x02}},
+      // More digits than 64 bits hold: every pair is still stored.
+      {"300:12345678901234567890", {0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56, 0x78, 0x90}},
+      {"300:123456789ABCDEF01", {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x01}},
+      {"300:000000000000000012", {0, 0, 0, 0, 0, 0, 0, 0, 0x12}},
+      {"300:abcdef0123456789ab 5", {0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0x05}},
   };
   for (const Case& c : cases) {
-    poke(0x300, {0xEE, 0xEE, 0xEE, 0xEE});
+    for (int64_t a = 0x300; a < 0x310; ++a) poke(a, {0xEE});
     EXPECT_EQ(run(c.line), "") << c.line;
     for (size_t k = 0; k < c.bytes.size(); ++k) EXPECT_EQ(peek(0x300 + int64_t(k)), c.bytes[k]) << c.line;
     EXPECT_EQ(peek(0x300 + int64_t(c.bytes.size())), 0xEE) << c.line;

@@ -5,6 +5,7 @@
 #include "monitor/program_files.h"
 #include "monitor_fixture.h"
 #include "utilities/files.h"
+#include "utilities/hex.h"
 
 namespace {
 
@@ -136,6 +137,31 @@ TEST_F(ProgramFiles, SavesThatWouldWriteNothingAreRefused) {
   EXPECT_EQ(cpu_SaveBinHex(path("no/such/a.obj"), 0x1000, 4, "68QV64", 6), "");
 }
 
+// Each refusal says why, for the monitor's error line.
+TEST_F(ProgramFiles, RefusedSavesSayWhy) {
+  write("file", "x");
+  struct Case {
+    bool binhex;
+    std::string path;
+    int64_t start, length;
+    std::string why;
+  } cases[] = {
+      {false, path("a.bin"), 0xFFFFFF, 2, "a raw file holds addresses below $1000000 only"},
+      {true, path("a.obj"), 0x10000000000, 0x10, "a BinHex file holds 32-bit addresses only"},
+      {false, path("no/a.bin"), 0x1000, 4, "there is no folder " + path("no/")},
+      {true, path("no/a.obj"), 0x1000, 4, "there is no folder " + path("no/")},
+      {true, path("file/a.obj"), 0x1000, 4, "Not a directory"},
+      {false, dir.string() + "/", 0x1000, 4, "no file name"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    std::string name = c.binhex ? cpu_SaveBinHex(c.path, c.start, c.length, "68QV64", 6, &why)
+                                : cpu_SaveBinary(c.path, c.start, c.length, 6, &why);
+    EXPECT_EQ(name, "") << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+  }
+}
+
 TEST_F(ProgramFiles, RawSaveAndLoad) {
   poke(0x1000, {9, 8, 7});
   EXPECT_EQ(cpu_SaveBinary(path("s.bin"), 0x1000, 3, 6), "s.bin");
@@ -216,17 +242,25 @@ TEST_F(ProgramFiles, LoadsInPiecesStoreWhatTheWholeFileWould) {
 
 TEST_F(ProgramFiles, LoadsPastTheGuestsMemoryStoreWhatFits) {
   write("tail.bin", "\x01\x02\x03\x04\x05\x06\x07\x08");
-  // The end of CPU memory: the first four land, the rest fail without a word.
+  // The end of CPU memory: the first four land; the end is the last byte
+  // stored, and the four others are counted as lost.
   cpu_LoadResult r = cpu_LoadBinary(path("tail.bin"), MMU_CPU_SIZE - 4, 6);
-  EXPECT_EQ(r.End, MMU_CPU_SIZE + 3);
+  EXPECT_EQ(r.End, MMU_CPU_SIZE - 1);
+  EXPECT_EQ(r.Lost, 4);
   for (int64_t k = 0; k < 4; ++k) EXPECT_EQ(peek(MMU_CPU_SIZE - 4 + k), k + 1);
+  write("tail.obj", std::string("Filename: t\rStart   : ") + hexstring8(MMU_CPU_SIZE - 2) +
+                        "\rEnd     : 0\rLength  : 0\rCPU     : 68QV64\r\r0: 11 22 33");
+  r = cpu_LoadBinary(path("tail.obj"), -1, 6);
+  EXPECT_EQ(r.End, MMU_CPU_SIZE - 1);
+  EXPECT_EQ(r.Lost, 1);
+  // A file that fits reports nothing lost.
+  EXPECT_EQ(cpu_LoadBinary(path("tail.bin"), 0x1000, 6).Lost, 0);
 
   // The end of the address space: every store beyond it would fail, and one
   // log line says so instead of one per byte.
   log_capture_end();
   log_capture_begin();
   r = cpu_LoadBinary(path("tail.bin"), mmu_topVM - 1, 6);
-  EXPECT_EQ(r.End, mmu_topVM + 6);
   std::string log = log_captured();
   size_t first = log.find("Address not in virtual address range");
   EXPECT_NE(first, std::string::npos) << log;
@@ -239,6 +273,7 @@ TEST_F(ProgramFiles, LoadsPastTheGuestsMemoryStoreWhatFits) {
   poke(0, {0, 0});
   r = cpu_LoadBinary(path("wrap.obj"), -1, 6);
   EXPECT_EQ(r.End, 1);
+  EXPECT_EQ(r.Lost, 1);
   EXPECT_EQ(peek(0), 0x22);
   EXPECT_EQ(peek(1), 0x33);
 }

@@ -123,3 +123,48 @@ TEST_F(RunCommands, TraceRunsUntilTheCoreStops) {
   EXPECT_NE(out.find("\rR0=0000000000000008 "), std::string::npos);
   EXPECT_NE(log_captured().find("cpu68_Trace: _Core00 stopped on Running-Flag cleared"), std::string::npos);
 }
+
+// G and T start code as JSR would: calling a routine again and again leaves
+// SP where it was and the stack never climbs into what lies above it (the
+// ROM at $F000 in a real session).
+TEST_F(RunCommands, RepeatedCallsKeepTheStackWhereItWas) {
+  assemble(0x1000, {"JSR 1100", "RTS"});
+  assemble(0x1100, {"ADD.X #1,R1", "RTS"});
+  assemble(0x1200, {"ADD.X #1,R1", "STOP"});
+  for (int64_t a = 0xF000; a < 0xF100; ++a) mmu_SetByte(a, static_cast<uint64_t>(a * 7), true);
+  struct Case {
+    const char* line;
+    int64_t pc_after;  // where PC shows afterwards
+  } cases[] = {
+      {"1000G", 0x1000},  // the final RTS returns to the routine's start
+      {"1000T", 0x1000},
+      {"1200G", 0x1205},  // STOP: PC after it, the unused return address gone
+      {"1200T", 0x1205},
+  };
+  for (const Case& c : cases) {
+    cpu68_SetRegister(0, REG_SR, SR_S);
+    cpu68_SetRegister(0, REG_SP, 0xF000);
+    cpu68_SetRegister(0, REG_R0 + 1, 0);
+    for (int i = 0; i < 100; ++i) {
+      run(c.line);
+      cpu68_SetRegister(0, REG_SR, cpu68_GetRegister(0, REG_SR) & ~SR_R);
+    }
+    EXPECT_EQ(cpu68_GetRegister(0, REG_SP), 0xF000) << c.line;
+    EXPECT_EQ(cpu68_GetRegister(0, REG_PC), c.pc_after) << c.line;
+    EXPECT_EQ(cpu68_GetRegister(0, REG_R0 + 1), 100) << c.line;
+    for (int64_t a = 0xF000; a < 0xF100; ++a)
+      ASSERT_EQ(peek(a), (a * 7) & 0xFF) << c.line << " changed $" << std::hex << a;
+  }
+}
+
+// Code that sets its own stack pointer owns the stack: its RTS pops what is
+// there, as without the pushed address.
+TEST_F(RunCommands, CodeWithItsOwnStackPopsFromIt) {
+  assemble(0x1000, {"MOVE.X #8000,SP", "RTS"});
+  mmu_SetExtended(0x8000, 0x1234, true);
+  cpu68_SetRegister(0, REG_SR, SR_S);
+  cpu68_SetRegister(0, REG_SP, 0xF000);
+  run("1000G");
+  EXPECT_EQ(cpu68_GetRegister(0, REG_SP), 0x8008);
+  EXPECT_EQ(cpu68_GetRegister(0, REG_PC), 0x1234);
+}

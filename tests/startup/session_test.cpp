@@ -166,3 +166,31 @@ TEST_F(Session, BrokenRomStopsWithADoubleFault) {
   EXPECT_EQ(log.find("cpu68_Exception", log.find('\n', at)), std::string::npos) << log;
   EXPECT_NE(transcript().find(":1+1\n=2\n"), std::string::npos) << transcript();
 }
+
+// The run statistics go into the window while the line runs; the line's
+// buffer (the dump, the guest's WriteText) follows after the whole line, and
+// nothing empties it between the commands of one line.
+TEST_F(Session, RunStatisticsComeBeforeTheLinesBuffer) {
+  type("!\n1000:MOVE.X #41,R0\nCOP WRITETEXT\nSTOP\n1100:COP READTEXT\nMOVE.B R0,3000\nSTOP\n\n");
+  type("2000.2001 1000G\n1000G 1100G\n3000\n");
+  start();
+  startup_EndOfInput();
+  session.join();
+  std::string t = transcript();
+  size_t line = t.find(":2000.2001 1000G\n");
+  ASSERT_NE(line, std::string::npos) << t;
+  size_t next = t.find(":1000G 1100G\n", line);
+  ASSERT_NE(next, std::string::npos) << t;
+  const std::string first = t.substr(line, next - line);
+  size_t statistics = first.find(" MIPS, 3 instructions, ");
+  size_t dump = first.find("0000002000: FF FF");
+  EXPECT_LT(statistics, dump) << first;
+  EXPECT_NE(dump, std::string::npos) << first;
+  // The guest's "A" comes last, after the dump's character column.
+  EXPECT_EQ(first.substr(first.size() - 2), "A\n") << first;
+  // The second program read the "A" the first one left, so none is printed.
+  size_t after = t.find(":3000\n", next);
+  ASSERT_NE(after, std::string::npos) << t;
+  EXPECT_EQ(t.substr(next, after - next).find('A'), std::string::npos) << t;
+  EXPECT_NE(t.find("0000003000: 41", after), std::string::npos) << t;
+}

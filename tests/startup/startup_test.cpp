@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "cpu/core_threads.h"
 #include "cpu/registers.h"
@@ -144,7 +145,30 @@ TEST(ResourceLookup, ExplicitThenEnvironmentThenBesideTheExecutable) {
   EXPECT_EQ(startup_FindResources("", installed).Folder, (root / "prefix" / "share" / "qv64").string() + "/");
   setenv("QV64_RESOURCES", (root / "env").c_str(), 1);
   EXPECT_EQ(startup_FindResources("", built).Folder, (root / "env").string() + "/");
-  EXPECT_EQ(startup_FindResources((root / "prefix").string(), built).Folder, (root / "prefix").string() + "/");
+  // A named folder must hold the ROM image and the font; what it lacks is named.
+  struct Case {
+    std::vector<const char*> files;
+    const char* error;  // empty when the folder is taken
+  } cases[] = {
+      {{startup_RomName, startup_MonitorFontName}, ""},
+      {{startup_RomName}, "lacks \u201EMenloRegular 16x32.font\u201C"},
+      {{startup_MonitorFontName}, "lacks \u201EZolROM68.obj\u201C"},
+      {{}, "lacks \u201EZolROM68.obj\u201C and \u201EMenloRegular 16x32.font\u201C"},
+  };
+  for (const Case& c : cases) {
+    fs::path named = root / "named";
+    fs::remove_all(named);
+    fs::create_directories(named);
+    for (const char* f : c.files) std::ofstream(named / f) << "x";
+    startup_ResourceChoice r = startup_FindResources(named.string(), built);
+    if (*c.error) {
+      EXPECT_EQ(r.Folder, "") << c.error;
+      EXPECT_NE(r.Error.find(c.error), std::string::npos) << r.Error;
+    } else {
+      EXPECT_EQ(r.Folder, named.string() + "/");
+      EXPECT_EQ(r.Error, "");
+    }
+  }
   // A named folder that does not exist is an error, not a silent fallback.
   startup_ResourceChoice missing = startup_FindResources((root / "nothing").string(), built);
   EXPECT_EQ(missing.Folder, "");
