@@ -2,8 +2,11 @@
 // run on core 0 through cpu68_Run. Prints guest MIPS and host nanoseconds
 // per guest instruction.
 //
-//   guest_loop [outer count] [runs]    (defaults 20000, about 120 million
-//                                       instructions, and 1 run)
+//   guest_loop [outer count] [runs] [breakpoints] [inside]
+//       defaults 20000 (about 120 million instructions), 1 run; breakpoints:
+//       that many debugger breakpoints set away from the loop (the cost of
+//       having any set); inside 1: one more in the loop, on its ADD, whose
+//       condition never holds (the cost of a breakpoint in a hot loop).
 //
 // On a shared machine single runs scatter; with several runs each is
 // printed, then the median and the best.
@@ -12,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "debugger/debugger.h"
 #include "memory/mmu.h"
 #include "utilities/log.h"
 
@@ -31,6 +36,8 @@ int main(int argc, char** argv) {
   if (outer < 1) outer = 1;
   int runs = argc > 2 ? std::atoi(argv[2]) : 1;
   if (runs < 1) runs = 1;
+  const int breakpoints = argc > 3 ? std::atoi(argv[3]) : 0;
+  const bool inside = argc > 4 && std::atoi(argv[4]) != 0;
 
   log_silence();
   mmu_Init(6, 16);
@@ -57,6 +64,20 @@ int main(int argc, char** argv) {
                0x9C, 0x01, 0x14,                          //
                0x06, 0x05, 0xE0,                          //
                0x01, 0x02});
+  for (int k = 0; k < breakpoints; ++k) {
+    dbg_Breakpoint b;
+    b.Address = 0x200000 + 0x10 * k;
+    std::string error;
+    dbg_SetBreakpoint(b, error);
+  }
+  if (inside) {
+    dbg_Breakpoint b;
+    b.Address = 0x100A;
+    b.Condition = "R8 = 0";  // R8 stays $4000
+    std::string error;
+    dbg_SetBreakpoint(b, error);
+  }
+  if (breakpoints || inside) std::printf("breakpoints: %d away from the loop, %d in it\n", breakpoints, inside ? 1 : 0);
   const long long expected = outer * 6003 + 1;
   std::vector<double> mips;
   bool right = true;

@@ -14,7 +14,7 @@
 #include "assembler/assembler_state.h"
 #include "assembler/disassembler.h"
 #include "coprocessor/commands.h"
-#include "coprocessor/names.h"
+#include "cpu/coprocessor_names.h"
 #include "cpu/cpu.h"
 #include "filesystem/file_table.h"
 #include "filesystem/guest_strings.h"
@@ -24,7 +24,7 @@
 #include "monitor/monitor.h"
 #include "monitor/run_commands.h"
 #include "printer/printer.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "utilities/log.h"
 
 namespace {
@@ -173,9 +173,9 @@ void fuzz_FreshMachine(bool coprocessor) {
     FSPrefix = fuzz_Sandbox();
     const cop_Command* save = cop_FindCommand(0x9D);
     bin_save = save->Service;
-    const cop_Command sandboxed[] = {{0x82, set_prefix_in_sandbox, nullptr},
-                                     {0x9D, bin_save_capped, save->Pattern}};
-    cop_AddCommands(sandboxed);
+    const cop_Command sandboxed[] = {{0x82, "FSSetPrefix", set_prefix_in_sandbox, nullptr},
+                                     {0x9D, "FSBinSave", bin_save_capped, save->Pattern}};
+    cop_OverrideCommands(sandboxed);
   } else {
     cpu68_NameCoprocessorCommands();
   }

@@ -8,7 +8,7 @@
 #include "assembler/asm_operand.h"
 #include "assembler/assembler_state.h"
 #include "assembler/hex_digits.h"
-#include "coprocessor/names.h"
+#include "cpu/coprocessor_names.h"
 #include "memory/mmu.h"
 
 namespace {

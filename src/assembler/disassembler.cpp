@@ -10,7 +10,7 @@
 
 #include "assembler/asm_aliases.h"
 #include "assembler/hex_digits.h"
-#include "coprocessor/names.h"
+#include "cpu/coprocessor_names.h"
 #include "cpu/opcode_map.h"
 #include "utilities/log.h"
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "coprocessor/names.h"
 #include "coprocessor/services.h"
+#include "cpu/coprocessor_names.h"
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
 #include "memory/mmu.h"
@@ -12,14 +12,45 @@
 
 namespace {
 
-// One entry per command byte; a null service means no command. Filled by
-// cpu68_InitCoprocessor on the program thread before a core runs, then only
-// read, by whichever thread executes COP.
+// One entry per command byte; a null service means no command (or a
+// reserved one). Filled by cpu68_InitCoprocessor on the program thread
+// before a core runs, then only read, by whichever thread executes COP.
 std::array<cop_Command, 256> table;
 
 }  // namespace
 
-void cop_AddCommands(std::span<const cop_Command> rows) {
+std::span<const cop_Group> cop_Groups() {
+  static const cop_Group groups[] = {
+      {"cop-monitor", cop_MonitorCommands()},
+      {"cop-slots", cop_SlotCommands()},
+      {"cop-files", cop_FileCommands()},
+  };
+  return groups;
+}
+
+std::string cop_BuildTable(std::span<const cop_Group> groups) {
+  std::array<cop_Command, 256> built{};
+  std::array<bool, 256> bound{};
+  for (const cop_Group& group : groups) {
+    for (const cop_Command& row : group.Rows) {
+      if (row.Number < 0 || row.Number > 255)
+        return "command " + std::string(row.Name) + ": no number " + std::to_string(row.Number);
+      const size_t n = static_cast<size_t>(row.Number);
+      if (bound[n]) {
+        return "command #" + hexstring2(row.Number) + " bound twice: " + built[n].Name + " and " + row.Name;
+      }
+      bound[n] = true;
+      built[n] = row;
+    }
+  }
+  table = built;
+  cpu68_CoprocessorNames.fill(cpu68_UnnamedCoprocessorCommand);
+  for (size_t n = 0; n < 256; ++n)
+    if (bound[n]) cpu68_CoprocessorNames[n] = built[n].Name;
+  return "";
+}
+
+void cop_OverrideCommands(std::span<const cop_Command> rows) {
   for (const cop_Command& row : rows)
     if (row.Number >= 0 && row.Number < 256) table[static_cast<size_t>(row.Number)] = row;
 }
@@ -48,13 +79,22 @@ void cpu68_Coprocessor(int core) {
   if (row->Pattern) row->Pattern(core, result);
 }
 
-void cpu68_InitCoprocessor() {
-  cpu68_NameCoprocessorCommands();
-  table = {};
-  cop_InstallMonitorServices();
-  cop_InstallSlotServices();
-  cop_InstallFileServices();
+bool cpu68_InitCoprocessor() {
+  const std::string failure = cop_BuildTable(cop_Groups());
+  if (!failure.empty()) {
+    logline("cpu68_InitCoprocessor", failure);
+    cop_ResetCoprocessor();
+    return false;
+  }
   cpu68_CoprocessorDispatcher = cpu68_Coprocessor;
+  return true;
+}
+
+void cpu68_NameCoprocessorCommands() {
+  // The table is the dispatcher's; only the names are wanted here.
+  const std::array<cop_Command, 256> kept = table;
+  cop_BuildTable(cop_Groups());
+  table = kept;
 }
 
 void cop_ResetCoprocessor() {

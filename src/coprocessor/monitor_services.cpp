@@ -130,16 +130,23 @@ int64_t register_info(int core) {
   return 0;
 }
 
-const cop_Command kRows[] = {
-    {0x00, monitor_line, nullptr},
-    {0x01, read_text, cop_FlagsCharacter},
-    {0x02, write_text, nullptr},
-    {0x03, hex_dump, nullptr},
-    {0x04, disassemble, cop_FlagsLength},
-    {0x05, assemble, nullptr},
-    {0x06, register_info, nullptr},
+constexpr cop_Command kRows[] = {
+    {0x00, "Monitor", monitor_line, nullptr,
+     "the line at $200 (up to a carriage return, at most 256 bytes)", "runs the line as a monitor command line; its output stays in the monitor's output buffer", "-"},
+    {0x01, "ReadText", read_text, cop_FlagsCharacter,
+     "-", "takes the next byte of the monitor's output buffer", "R0; character pattern, V set when the buffer was empty (R0 = 0)"},
+    {0x02, "WriteText", write_text, nullptr,
+     "R0", "appends the low byte to the monitor's output buffer, which the monitor window shows when the program has run", "-"},
+    {0x03, "HexDump", hex_dump, nullptr,
+     "R0 first, R1 last address", "puts the dump of the range (the monitor's dump rows) into the output buffer", "R0 = R1 + 1"},
+    {0x04, "DisAsm", disassemble, cop_FlagsLength,
+     "R0 address", "puts the disassembly line of one instruction into the output buffer", "R0 = next address, R1 = length"},
+    {0x05, "Assemble", assemble, nullptr,
+     "the line at $200, R0 address", "assembles the line (blanks removed) at R0; an error message goes to the output buffer", "R0 = the address after the instruction"},
+    {0x06, "RegInfo", register_info, nullptr,
+     "the value at $10", "puts the register display into the output buffer, showing the value at $10 as PC", "-"},
 };
 
 }  // namespace
 
-void cop_InstallMonitorServices() { cop_AddCommands(kRows); }
+std::span<const cop_Command> cop_MonitorCommands() { return kRows; }

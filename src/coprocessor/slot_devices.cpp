@@ -36,7 +36,10 @@ void cop_PrinterPut(uint8_t c) {
 
 void cop_PasteboardPut(uint8_t c) {
   std::string text = host().PasteboardText();
-  utf8_append(text, c);
+  // The host's lines end in line feeds.
+  utf8_append(text, c == 13 ? U'\n' : char32_t(c));
+  // A guest printing in a loop would otherwise grow the pasteboard without end.
+  text.erase(0, p_TrimmedFront(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   host().SetPasteboardText(text);
 }
 
@@ -63,6 +66,7 @@ int64_t cop_PasteboardGet() {
   if (text.empty()) return 255;
   size_t next = 0;
   const char32_t c = utf8_next(text, next);
+  if (c == '\r' && next < text.size() && text[next] == '\n') ++next;  // one line end
   host().SetPasteboardText(std::string_view(text).substr(next));
   return as_read(static_cast<int64_t>(c));
 }

@@ -1,5 +1,5 @@
 // Commands 33..35 and 49..50: single characters to and from the slot devices.
-// Slots 4..7 are named but have no service, so they take the unknown path.
+// The other slots are reserved: named, without a service.
 #include "coprocessor/commands.h"
 #include "coprocessor/services.h"
 #include "coprocessor/slot_devices.h"
@@ -32,14 +32,31 @@ int64_t get(int core) {
   return c;
 }
 
-const cop_Command kRows[] = {
-    {0x21, put_printer, nullptr},
-    {0x22, put_pasteboard, nullptr},
-    {0x23, put_standard_output, nullptr},
-    {0x31, get<cop_PrinterGet>, cop_FlagsCharacter},
-    {0x32, get<cop_PasteboardGet>, cop_FlagsCharacter},
+constexpr cop_Command kRows[] = {
+    {0x21, "PutSlot#1", put_printer, nullptr,
+     "R0", "prints the character on the virtual printer (12 is a page break)", "-"},
+    {0x22, "PutSlot#2", put_pasteboard, nullptr,
+     "R0", "appends the character to the host pasteboard's text (13 as the host's line feed)", "-"},
+    {0x23, "PutSlot#3", put_standard_output, nullptr,
+     "R0", "writes the character to standard output (13 ends the line, other control characters as `^G` and so on)", "-"},
+    {0x24, "PutSlot#4"},  // reserved
+    {0x25, "PutSlot#5"},  // reserved
+    {0x26, "PutSlot#6"},  // reserved
+    {0x27, "PutSlot#7"},  // reserved
+    {0x31, "GetSlot#1", get<cop_PrinterGet>, cop_FlagsCharacter,
+     "-", "the next character: a waiting key, else the next character of the printer's text, else 255", "R0; character pattern"},
+    {0x32, "GetSlot#2", get<cop_PasteboardGet>, cop_FlagsCharacter,
+     "-",
+     "the same from the pasteboard's text; a host line end (a line feed, or carriage return and line feed) reads "
+     "as one 13",
+     "R0; character pattern"},
+    {0x33, "GetSlot#3"},  // reserved
+    {0x34, "GetSlot#4"},  // reserved
+    {0x35, "GetSlot#5"},  // reserved
+    {0x36, "GetSlot#6"},  // reserved
+    {0x37, "GetSlot#7"},  // reserved
 };
 
 }  // namespace
 
-void cop_InstallSlotServices() { cop_AddCommands(kRows); }
+std::span<const cop_Command> cop_SlotCommands() { return kRows; }

@@ -75,7 +75,7 @@ CPU68_INLINE bool buffered(const DataBuffer& b, int64_t address, uint8_t*& where
 template <bool Write>
 [[gnu::noinline]] inline uint8_t* refill(DataBuffer& b, int64_t address, bool sup) {
   uint64_t last;
-  if (!mmu_detail::page_range<8>(Write ? mmu_WriteRoute : mmu_FetchRoute, address, sup, b.first, last, b.host)) {
+  if (!mmu_detail::page_range<8>(Write ? mmu_WriteRoute : mmu_BufferedReadRoute, address, sup, b.first, last, b.host)) {
     b = DataBuffer{};
     return nullptr;
   }

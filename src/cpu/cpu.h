@@ -38,12 +38,14 @@
 // location numbers), cpu/results.h (writers, flags, conditions, stack).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "cpu/bindings.h"
 #include "cpu/cpu_state.h"
 #include "cpu/opcode_map.h"
-#include "cpu/pending.h"
+#include "events/pending.h"
 #include "cpu/registers.h"
 
 // Every entry of every core to its core's default handler (Illegal Instruction).
@@ -93,10 +95,27 @@ bool cpu68_IsDefaultHandler(int core, int command);
 void cpu68_ResetForTests();
 
 // The host's menu and mouse events queued since the last instruction, served
-// between two instructions by the event hook (cpu/pending.h). One load of the
+// between two instructions by the event hook (events/pending.h). One load of the
 // pending bits per instruction; the hook runs only when a flag is set.
-void cpu68_ServePendingEvents();
+void cpu68_ServePendingEvents(bool debug = false);
 inline void cpu68_ServeEvents() {
   if (cpu68_PendingBits.load(std::memory_order_relaxed) & (CPU68_PENDING_MENU | CPU68_PENDING_MOUSE)) [[unlikely]]
     cpu68_ServePendingEvents();
 }
+// The same between two instructions of a run, trace or call loop: core 0
+// also looks for the debugger's bit in the same load, so that nothing is
+// paid while no breakpoint, step or limit is set.
+template <int Core>
+inline void cpu68_ServeEventsBetween() {
+  constexpr uint8_t mask = CPU68_PENDING_MENU | CPU68_PENDING_MOUSE | (Core == 0 ? CPU68_PENDING_DEBUG : 0);
+  if (cpu68_PendingBits.load(std::memory_order_relaxed) & mask) [[unlikely]]
+    cpu68_ServePendingEvents(Core == 0);
+}
+
+// The debugger's routines (debugger/), installed by it: the hook after each
+// of core 0's instructions while CPU68_PENDING_DEBUG is set, and the one told
+// of every exception taken (not masked) on any core, before its frame is made.
+inline std::atomic<void (*)()> cpu68_DebugHook{nullptr};
+inline std::atomic<void (*)(int64_t number, int core, int64_t address)> cpu68_ExceptionHook{nullptr};
+// The name of exception n as the log writes it ("Address Error", "TRAP #3").
+std::string cpu68_ExceptionName(int64_t n, int64_t sr = 0);

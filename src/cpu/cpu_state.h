@@ -8,7 +8,7 @@
 // data buffers belong to the program thread (start-up fills the tables before
 // any core runs); they are plain. cpu68_CoresAlive is atomic, read by every
 // core thread.
-// Elsewhere: the pending word and the event hook are cpu/pending.h's (a unit
+// Elsewhere: the pending word and the event hook are events/pending.h's (a unit
 // of their own, shared with the event queues); the core threads' claims and
 // counters (core_threads.cpp) and the installed clock source
 // (instructions/clock.cpp) stay file-local next to their routines.

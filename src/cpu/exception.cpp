@@ -48,6 +48,7 @@ void cpu68_Exception(int64_t n, int core) {
   }
 
   store(REG_EXCEPTION, n);
+  if (auto hook = cpu68_ExceptionHook.load(std::memory_order_relaxed)) hook(n, core, address);
   const Kind kind = kind_of(n, sr);
   // A double fault, on which real processors of this family halt: the handler
   // address cannot be read, or the handler cannot be fetched and its failed
@@ -100,6 +101,8 @@ void cpu68_Exception(int64_t n, int core) {
                                  ", PC = $" + hexstring16(kept_pc) + ", new PC = $" + hexstring16(new_pc));
   store(REG_PC, new_pc);
 }
+
+std::string cpu68_ExceptionName(int64_t n, int64_t sr) { return kind_of(n, sr).name; }
 
 void cpu68_Reset() {
   int64_t sr = cpu68_Load(0, REG_SR);

@@ -50,7 +50,7 @@ int64_t run_loop() {
         cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION, Core);
       }
     }
-    cpu68_ServeEvents();
+    cpu68_ServeEventsBetween<Core>();
     ++count;
     sr = cpu68_Load(Core, REG_SR);
   } while (sr & SR_R);
@@ -61,8 +61,16 @@ int64_t run_loop() {
 
 }  // namespace
 
-void cpu68_ServePendingEvents() {
-  if (cpu68_EventHook) cpu68_EventHook(cpu68_MenuHandler);
+void cpu68_ServePendingEvents(bool debug) {
+  const uint8_t bits = cpu68_PendingBits.load(std::memory_order_relaxed);
+  auto hook = debug && (bits & CPU68_PENDING_DEBUG) ? cpu68_DebugHook.load(std::memory_order_relaxed) : nullptr;
+  if (bits & (CPU68_PENDING_MENU | CPU68_PENDING_MOUSE)) [[unlikely]] {
+    if (hook) hook();
+    if (cpu68_EventHook) cpu68_EventHook(cpu68_MenuHandler);
+    return;
+  }
+  // With breakpoints set this runs after every instruction: a tail call.
+  if (hook) hook();
 }
 
 int64_t cpu68_Run(int64_t core) {

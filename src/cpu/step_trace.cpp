@@ -49,7 +49,7 @@ int64_t controlled_run() {
     } else {
       cpu68_Exception(CPU68_ILLEGAL_INSTRUCTION, 0);
     }
-    cpu68_ServeEvents();
+    cpu68_ServeEventsBetween<0>();
     ++count;
     if (!(load(REG_SR) & SR_R) || load(REG_LEVEL) < 1) break;
     if (load(REG_EXCEPTION) != 0) {

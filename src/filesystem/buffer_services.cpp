@@ -8,11 +8,11 @@
 
 FSResult FSReadByte(int64_t handle) {
   int64_t h;
-  cpu_File* f = f_OpenHandle("FSReadByte", handle, h);
-  if (!f) return {};
-  if (f_AtEnd("FSReadByte", *f)) {
-    f_PutByte(1, 0);
-    return {false, true};
+  FSResult refused;
+  cpu_File* f = f_OpenBeforeEnd("FSReadByte", handle, h, refused);
+  if (!f) {
+    if (refused.Eof) f_PutByte(1, 0);
+    return refused;
   }
   f_PutByte(1, f->Buffer.Elements[std::size_t(f->Position++)]);
   f_SetError(0);
@@ -21,9 +21,9 @@ FSResult FSReadByte(int64_t handle) {
 
 FSResult FSWriteByte(int64_t handle, uint8_t value) {
   int64_t h;
-  cpu_File* f = f_OpenHandle("FSWriteByte", handle, h);
-  if (!f) return {};
-  if (f_AtEnd("FSWriteByte", *f)) return {false, true};
+  FSResult refused;
+  cpu_File* f = f_OpenBeforeEnd("FSWriteByte", handle, h, refused);
+  if (!f) return refused;
   f->Buffer.Elements[std::size_t(f->Position++)] = value;
   f->BufferModified = true;
   f_SetError(0);
@@ -32,9 +32,9 @@ FSResult FSWriteByte(int64_t handle, uint8_t value) {
 
 FSResult FSInsertBytes(int64_t handle, uint8_t count, uint8_t value) {
   int64_t h;
-  cpu_File* f = f_OpenHandle("FSInsertBytes", handle, h);
-  if (!f) return {};
-  if (f_AtEnd("FSInsertBytes", *f)) return {false, true};
+  FSResult refused;
+  cpu_File* f = f_OpenBeforeEnd("FSInsertBytes", handle, h, refused);
+  if (!f) return refused;
   if (!f_MayGrow("FSInsertBytes", h, f_LengthOf(*f) + count)) return {};
   auto& e = f->Buffer.Elements;
   e.insert(e.begin() + f->Position, count, value);
@@ -46,9 +46,9 @@ FSResult FSInsertBytes(int64_t handle, uint8_t count, uint8_t value) {
 
 FSResult FSDeleteBytes(int64_t handle, uint8_t count) {
   int64_t h;
-  cpu_File* f = f_OpenHandle("FSDeleteBytes", handle, h);
-  if (!f) return {};
-  if (f_AtEnd("FSDeleteBytes", *f)) return {false, true};
+  FSResult refused;
+  cpu_File* f = f_OpenBeforeEnd("FSDeleteBytes", handle, h, refused);
+  if (!f) return refused;
   auto& e = f->Buffer.Elements;
   int64_t n = std::min<int64_t>(count, f_LengthOf(*f) - f->Position);
   e.erase(e.begin() + f->Position, e.begin() + f->Position + n);
@@ -60,9 +60,9 @@ FSResult FSDeleteBytes(int64_t handle, uint8_t count) {
 FSResult FSReadStr(int64_t handle, uint8_t terminator, int64_t d) {
   f_PutByte(d, 0);
   int64_t h;
-  cpu_File* f = f_OpenHandle("FSReadStr", handle, h);
-  if (!f) return {};
-  if (f_AtEnd("FSReadStr", *f)) return {false, true};
+  FSResult refused;
+  cpu_File* f = f_OpenBeforeEnd("FSReadStr", handle, h, refused);
+  if (!f) return refused;
   const auto& e = f->Buffer.Elements;
   int64_t p = f->Position;
   int64_t count = 0;
@@ -87,9 +87,10 @@ namespace {
 // Overwrites (or inserts) the guest string's bytes at the position.
 FSResult put_string(const char* service, int64_t handle, int64_t address, bool insert) {
   int64_t h;
-  cpu_File* f = f_OpenHandle(service, handle, h);
-  if (!f) return {};
-  if (f_AtEnd("FSWriteStr", *f)) return {false, true};
+  FSResult refused;
+  // Both string writers name FSWriteStr at the end of the file.
+  cpu_File* f = f_OpenBeforeEnd(service, handle, h, refused, "FSWriteStr");
+  if (!f) return refused;
   // The bytes go in as they are: a line read with FSReadStr comes back unchanged.
   Text s = f_GetGuestBytes(address);
   auto& e = f->Buffer.Elements;

@@ -5,13 +5,21 @@
 #include "filesystem/catalog.h"
 #include "filesystem/dialog_wait.h"
 #include "filesystem/dialogs.h"
+#include "filesystem/volumes.h"
+#include "host/host.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "terminal/window.h"
+#include "utilities/files.h"
 #include "utilities/log.h"
 #include "utilities/utf8.h"
 
 namespace {
+
+// The field line's text before the field, and its first column: to put the
+// line back after a question took its place.
+std::string prompt_line;
+int64_t prompt_column = 0;
 
 // The field's frame and prompt on three lines from top; the field holds text.
 // Returns the dialog's shape (Rows 0).
@@ -53,6 +61,8 @@ f_DialogShape draw_field(uint8_t window, const std::string& prompt, const std::s
   w.TextVpos = d.Top + 1;
   w.TextHpos = d.Left + 1;
   t_Print(window, line);
+  prompt_line = line;
+  prompt_column = d.Left + 1;
   w.TextVpos = d.Top + 1;
   w.TextHpos = d.Left + length + 4;
   t_InputForm(window, "", f_Nfkc(text), true, 0, d.Width - length - 5);
@@ -64,6 +74,47 @@ void show_field(uint8_t window) {
   t_FullArea(window);
   t_InputEdit(window, 0);
   t_InputEdit(window, 31);
+}
+
+// Asks on the field line whether the file name may be replaced: j (or J) says
+// yes; n, N and Escape say no and put the field back as it was. Other keys beep.
+bool may_replace(uint8_t window, const std::string& name, int64_t width) {
+  t_Window& w = t_Windows[window];
+  const std::string rest = "\" existiert schon. Ersetzen? (j/n)";
+  const int64_t room = std::max<int64_t>(width - 4 - int64_t(rest.size()), 1);
+  std::string shown;
+  int64_t length = 0;
+  for (size_t i = 0; i < name.size() && length < room; ++length) utf8_append(shown, utf8_next(name, i));
+  std::string question = " \"" + shown + rest;
+  t_FullArea(window);
+  w.TextVpos = w.InputVpos;
+  w.TextHpos = prompt_column;
+  t_Print(window, std::string(size_t(std::max<int64_t>(width - 2, 0)), ' '));
+  w.TextVpos = w.InputVpos;
+  w.TextHpos = prompt_column;
+  t_Print(window, question + " ");
+  const int64_t answer_column = w.TextHpos;
+  bool yes = false;
+  for (;;) {
+    w.TextVpos = w.InputVpos;
+    w.TextHpos = answer_column;
+    int64_t key = f_DialogWaitKey(true, false).Key;
+    if (key == 'j' || key == 'J') {
+      yes = true;
+      break;
+    }
+    if (key == 'n' || key == 'N' || key == 27) break;
+    if (key != 0) host().Beep();
+  }
+  // The field line as it was: the prompt, blanks, the field's text.
+  w.TextVpos = w.InputVpos;
+  w.TextHpos = prompt_column;
+  t_Print(window, std::string(size_t(std::max<int64_t>(width - 2, 0)), ' '));
+  w.TextVpos = w.InputVpos;
+  w.TextHpos = prompt_column;
+  t_Print(window, prompt_line);
+  t_InputEdit(window, 0);
+  return yes;
 }
 
 void list_area() {
@@ -130,7 +181,7 @@ std::string f_NameDialog(uint8_t window, const std::string& prompt, const std::s
 
 std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::string& title,
                          const std::string& prompt, const std::string& name, int64_t top, int64_t rows,
-                         int64_t width, int64_t flags) {
+                         int64_t width, int64_t flags, const f_SaveName& fileName) {
   if (!f_DialogFits("f_SaveDialog", window)) return {};
   const t_Window& w = t_Windows[window];
   if (w.TextHeight < 7) {
@@ -155,6 +206,14 @@ std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::s
       press = {7, true};
     }
     int64_t result = save_key(press);
+    if (result == 13) {
+      // A file of that name is there: saving would replace it.
+      const std::string typed = t_InputGetString(window);
+      const std::string target = typed.empty() ? typed : fileName ? fileName(typed) : typed;
+      if (!target.empty() && filekind(f_HostPath(f_CatPath + target)) == 1 &&
+          !may_replace(window, target, f_Dialog.Shape.Width))
+        result = 0;
+    }
     list_area();
     if (result == 13 || result == 27) break;
   }

@@ -7,7 +7,7 @@
 #include "filesystem/file_table.h"
 #include "filesystem/volumes.h"
 #include "host/host.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/fonts.h"
 #include "terminal/keys.h"
 #include "terminal/output.h"
@@ -42,12 +42,22 @@ void draw_list() {
     int64_t entry = f_CatTop + row;
     w.TextVpos = d.Top + 3 + row;
     w.TextHpos = d.Left + 1;
+    bool selected = false;
     if (entry >= 0 && entry <= last()) {
-      if (entry == f_CatSelected) t_Inverse(d.Window);
+      selected = entry == f_CatSelected;
+      if (selected) t_Inverse(d.Window);
       t_Print(d.Window, f_CatStr(f_CatList[size_t(entry)], d.Width, false));
       t_Normal(d.Window);
     }
+    int64_t end = w.TextHpos;
     t_ClearEndOfLine(d.Window);
+    if (!selected) continue;
+    // The bar reaches the frame; cell by cell, so the cursor stays and the
+    // last row does not scroll the list.
+    t_Inverse(d.Window);
+    for (int64_t column = end; column <= d.Left + d.Width - 2; ++column)
+      t_PrintSymbol(d.Window, ' ', w.TextColor, column, d.Top + 3 + row);
+    t_Normal(d.Window);
   }
 }
 

@@ -17,20 +17,29 @@ namespace {
 constexpr uint8_t kMonitorWindow = 0;
 constexpr int64_t kWidth = 80;
 
-// Runs a dialog and restores the window's text, text area and cursor.
+// Runs a dialog over lines first..last and puts back what it covered (the
+// cells with their colours and the pixels below them), the text area, the
+// cursor and the text modes.
 template <typename Dialog>
-std::string with_saved_screen(Dialog dialog) {
+std::string with_saved_screen(int64_t first, int64_t last, Dialog dialog) {
   if (!t_CheckText("f_Dialog", kMonitorWindow)) return {};
   t_Window& w = t_Windows[kMonitorWindow];
-  std::string screen = t_GetScreen(kMonitorWindow, "");
+  t_SavedLines covered = t_SaveLines(kMonitorWindow, first, last);
   int64_t area[4] = {w.TextFirstColumn, w.TextLastColumn, w.TextFirstLine, w.TextLastLine};
   int64_t column = w.TextHpos, line = w.TextVpos, mode = w.TextDisplayMode;
+  uint8_t colour = w.TextColor;
+  bool inverse = w.TextInverse;
   std::string chosen = dialog();
-  t_SetScreen(kMonitorWindow, screen);
+  t_RestoreLines(covered);
   w.TextFirstColumn = area[0], w.TextLastColumn = area[1], w.TextFirstLine = area[2], w.TextLastLine = area[3];
   w.TextHpos = column, w.TextVpos = line, w.TextDisplayMode = mode;
+  w.TextColor = colour, w.TextInverse = inverse;
   return chosen;
 }
+
+// The lines the list dialogs and the name dialog draw on.
+int64_t list_bottom(int64_t top, int64_t rows) { return top + rows + 3; }
+int64_t name_bottom(int64_t top) { return top + 2; }
 
 // The monitor's dialogs fill the window below its first line.
 constexpr int64_t kMonitorTop = 2, kMonitorRows = 18;
@@ -40,8 +49,9 @@ constexpr int64_t kMonitorTop = 2, kMonitorRows = 18;
 bool FSOpenDialog(int64_t titleAddress, int64_t kindsAddress, int64_t answerAddress, int64_t top, int64_t rows) {
   f_SetError(0);
   std::string title = f_GetGuestString(titleAddress), kinds = f_GetGuestString(kindsAddress);
-  std::string path = with_saved_screen(
-      [&] { return f_OpenDialog(kMonitorWindow, FSPrefix, title, kinds, top, rows, kWidth, 0); });
+  std::string path = with_saved_screen(top, list_bottom(top, rows), [&] {
+    return f_OpenDialog(kMonitorWindow, FSPrefix, title, kinds, top, rows, kWidth, 0);
+  });
   f_PutGuestString(answerAddress, "");
   if (path.empty()) return false;
   FSPrefix = parentfolder(path);
@@ -54,8 +64,9 @@ bool FSSaveDialog(int64_t titleAddress, int64_t promptAddress, int64_t nameAddre
   f_SetError(0);
   std::string title = f_GetGuestString(titleAddress), prompt = f_GetGuestString(promptAddress);
   std::string name = f_GetGuestString(nameAddress);
-  std::string path = with_saved_screen(
-      [&] { return f_SaveDialog(kMonitorWindow, FSPrefix, title, prompt, name, top, rows, kWidth, 0); });
+  std::string path = with_saved_screen(top, list_bottom(top, rows), [&] {
+    return f_SaveDialog(kMonitorWindow, FSPrefix, title, prompt, name, top, rows, kWidth, 0);
+  });
   f_PutGuestString(answerAddress, "");
   if (path.empty()) return false;
   FSPrefix = parentfolder(path);
@@ -66,7 +77,9 @@ bool FSSaveDialog(int64_t titleAddress, int64_t promptAddress, int64_t nameAddre
 bool FSFileDialog(int64_t promptAddress, int64_t textAddress, int64_t answerAddress, int64_t top) {
   f_SetError(0);
   std::string prompt = f_GetGuestString(promptAddress), text = f_GetGuestString(textAddress);
-  std::string typed = with_saved_screen([&] { return f_NameDialog(kMonitorWindow, prompt, text, top, kWidth, 0); });
+  std::string typed = with_saved_screen(top, name_bottom(top), [&] {
+    return f_NameDialog(kMonitorWindow, prompt, text, top, kWidth, 0);
+  });
   f_PutGuestString(answerAddress, "");
   if (typed.empty()) return false;
   f_PutGuestString(answerAddress, typed);
@@ -77,13 +90,16 @@ void f_InstallDialogs(std::function<bool()> inputEnded) {
   f_SetDialogInputEnded(std::move(inputEnded));
   cpu_MonitorDialogs routines;
   routines.Open = [](const std::string& title, const std::string& kinds) {
-    std::string path = with_saved_screen(
-        [&] { return f_OpenDialog(kMonitorWindow, FSPrefix, title, kinds, kMonitorTop, kMonitorRows, kWidth, 0); });
+    std::string path = with_saved_screen(kMonitorTop, list_bottom(kMonitorTop, kMonitorRows), [&] {
+      return f_OpenDialog(kMonitorWindow, FSPrefix, title, kinds, kMonitorTop, kMonitorRows, kWidth, 0);
+    });
     return path.empty() ? path : f_HostPath(path);
   };
-  routines.Save = [](const std::string& title, const std::string& prompt, const std::string& name) {
-    std::string path = with_saved_screen([&] {
-      return f_SaveDialog(kMonitorWindow, FSPrefix, title, prompt, name, kMonitorTop, kMonitorRows, kWidth, 0);
+  routines.Save = [](const std::string& title, const std::string& prompt, const std::string& name,
+                     const f_SaveName& fileName) {
+    std::string path = with_saved_screen(kMonitorTop, list_bottom(kMonitorTop, kMonitorRows), [&] {
+      return f_SaveDialog(kMonitorWindow, FSPrefix, title, prompt, name, kMonitorTop, kMonitorRows, kWidth, 0,
+                          fileName);
     });
     return path.empty() ? path : f_HostPath(path);
   };

@@ -8,7 +8,9 @@
 
 #include "filesystem/dialog_wait.h"
 #include "filesystem/dialogs.h"
-#include "terminal/events.h"
+#include "events/events.h"
+#include "events/events_state.h"
+#include "host/host.h"
 #include "terminal/keys.h"
 #include "terminal/output.h"
 #include "terminal/window.h"
@@ -35,10 +37,15 @@ f_DialogKeyPress f_DialogWaitKey(bool showCursor, bool serveEvents) {
       f_DialogServeEvents();
       if (f_Dialog.Chosen) break;
     }
-    int64_t key = t_GetKey();
-    if (key >= 0) {
-      press = {key, t_CurrentKeyEvent.OptionPressed};
-      break;
+    if (t_KeyPending.load(std::memory_order_relaxed) && t_TakeEvent(t_Queue::Key)) {
+      const int64_t key = t_CurrentKeyEvent.Value;
+      if (key >= 0) {
+        press = {key, t_CurrentKeyEvent.OptionPressed};
+        break;
+      }
+      // A character the name field cannot hold (no Latin-1 code).
+      if (showCursor && key == t_RefusedKey) host().Beep();
+      continue;
     }
     // A script's input has ended: nobody is left to answer the dialog.
     if (input_ended && input_ended()) {

@@ -14,8 +14,8 @@ struct f_DialogKeyPress {
 };
 
 // Serves the dialog's clicks and file events (with serveEvents), then waits for a key (10 ms
-// steps); Escape when no key can come any more. With showCursor the text
-// cursor blinks meanwhile. Returns at once, key 0, when a click chose an entry.
+// steps); Escape when no key can come any more. With showCursor (a name field
+// waits) the text cursor blinks meanwhile and a refused character beeps. Returns at once, key 0, when a click chose an entry.
 f_DialogKeyPress f_DialogWaitKey(bool showCursor, bool serveEvents);
 // Clicks and file events queued for the open or save dialog.
 void f_DialogServeEvents();

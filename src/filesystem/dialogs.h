@@ -21,10 +21,15 @@ inline constexpr int64_t f_FieldDrawOnly = 1;
 // folder or one that is not a folder means the user's Desktop.
 std::string f_OpenDialog(uint8_t window, const std::string& folder, const std::string& title,
                          const std::string& kinds, int64_t top, int64_t rows, int64_t width, int64_t flags);
-// The current folder followed by the typed name, or "" when cancelled.
+// The name a typed name will be saved under (a writer may add an extension).
+using f_SaveName = std::function<std::string(const std::string& typed)>;
+// The current folder followed by the typed name, or "" when cancelled. When a
+// file of that name (as fileName makes it, the typed name without one) is
+// there, Return asks on the field line whether to replace it; no goes back to
+// the field.
 std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::string& title,
                          const std::string& prompt, const std::string& name, int64_t top, int64_t rows,
-                         int64_t width, int64_t flags);
+                         int64_t width, int64_t flags, const f_SaveName& fileName = nullptr);
 // The field's text, or "" when cancelled.
 std::string f_NameDialog(uint8_t window, const std::string& prompt, const std::string& text, int64_t top,
                          int64_t width, int64_t flags);

@@ -20,6 +20,20 @@ bool f_AtEnd(const char* service, const cpu_File& f) {
   return true;
 }
 
+cpu_File* f_OpenBeforeEnd(const char* service, int64_t handle, int64_t& h, FSResult& refused,
+                          const char* end_service) {
+  cpu_File* f = f_OpenHandle(service, handle, h);
+  if (!f) {
+    refused = {};
+    return nullptr;
+  }
+  if (f_AtEnd(end_service ? end_service : service, *f)) {
+    refused = {false, true};
+    return nullptr;
+  }
+  return f;
+}
+
 bool f_MayGrow(const char* service, int64_t h, int64_t newLength) {
   if (newLength <= f_FileSizeLimit) return true;
   f_SetError(23);

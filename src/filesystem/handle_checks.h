@@ -12,6 +12,13 @@ cpu_File* f_OpenHandle(const char* service, int64_t handle, int64_t& h);
 // At or past the end of the buffer: error 23 and the service's "End of file." line.
 bool f_AtEnd(const char* service, const cpu_File& f);
 
+// Both checks of a service that works at the position: the open record, or
+// null with refused set to what the service answers (nothing done; at the
+// end of the file, nothing done and end of file). The end-of-file line names
+// end_service, which is the service unless given.
+cpu_File* f_OpenBeforeEnd(const char* service, int64_t handle, int64_t& h, FSResult& refused,
+                          const char* end_service = nullptr);
+
 // Growth the guest asks for stops at f_FileSizeLimit: error 23 and a log line.
 bool f_MayGrow(const char* service, int64_t h, int64_t newLength);
 

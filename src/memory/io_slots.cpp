@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "terminal/events.h"
+#include "events/events.h"
 #include "utilities/hex.h"
 #include "utilities/log.h"
 #include "utilities/random.h"

@@ -56,6 +56,16 @@ extern mmu_Routes mmu_WriteRoute;
 // alike (region codes 1 to 3), so that one translation serves every byte of
 // an instruction.
 extern mmu_Routes mmu_FetchRoute;
+// Core 0's buffered data reads: mmu_FetchRoute's answer, except while reads
+// are watched (mmu_SetWatching), when every data read takes the general
+// routine.
+extern mmu_Routes mmu_BufferedReadRoute;
+
+// Told of every access the general routines complete while watching is on
+// (mmu_SetWatching): address, size in bytes, whether it wrote, the value
+// before and after (equal for a read). Installed by the debugger.
+using mmu_WatchRoutine = void (*)(int64_t address, int size, bool write, uint64_t before, uint64_t after);
+inline std::atomic<mmu_WatchRoutine> mmu_WatchHook{nullptr};
 
 // The I/O region's eight slots: the handler routines that answer a slot's
 // bytes, and the byte being read or written while a handler runs.

@@ -110,18 +110,27 @@ void set_route(mmu_Routes& routes, int s, int low, int code, bool write) {
   routes.Limit[s][low] = allowed ? region_limit(code) : 0;
 }
 
+// What mmu_SetWatching asked for; written while the cores are stopped.
+bool watching_reads = false, watching_writes = false;
+
 void rebuild_routes() {
   for (int s = 0; s < 2; ++s) {
     for (int low = 0; low < 256; ++low) {
       int byte_code = low & 7;
-      set_route(mmu_ByteReadRoute, s, low, byte_code >= 1 && byte_code <= 3 ? byte_code : 0, false);
       int code = stored_region(static_cast<uint32_t>(low));
-      set_route(mmu_ReadRoute, s, low, code, false);
-      set_route(mmu_WriteRoute, s, low, code, true);
+      int read_code = watching_reads ? 0 : code;
+      set_route(mmu_ByteReadRoute, s, low, byte_code >= 1 && byte_code <= 3 && !watching_reads ? byte_code : 0, false);
+      set_route(mmu_ReadRoute, s, low, read_code, false);
+      set_route(mmu_WriteRoute, s, low, watching_writes ? 0 : code, true);
       set_route(mmu_FetchRoute, s, low, code == byte_code ? code : 0, false);
+      set_route(mmu_BufferedReadRoute, s, low, code == byte_code ? read_code : 0, false);
     }
   }
   mmu_TranslationsChanged();
+}
+
+void tell_watcher(int64_t address, int size, bool write, uint64_t before, uint64_t after) {
+  if (auto hook = mmu_WatchHook.load(std::memory_order_relaxed)) hook(address, size, write, before, after);
 }
 
 void ensure_regions() {
@@ -203,6 +212,7 @@ mmu_Routes mmu_ByteReadRoute;
 mmu_Routes mmu_ReadRoute;
 mmu_Routes mmu_WriteRoute;
 mmu_Routes mmu_FetchRoute;
+mmu_Routes mmu_BufferedReadRoute;
 
 uint8_t* mmu_CreateTerminalMemory() {
   ensure_regions();
@@ -230,7 +240,9 @@ int64_t mmu_ReadSlow(int64_t address, bool supervisor, int size) {
   uint8_t* where = nullptr;
   int64_t status = locate(entry, physical, size == 1 ? code : stored_region(entry), false, supervisor, size, where);
   if (status < 0) return status;
-  return static_cast<int64_t>(mmu_detail::load_be(where, size));
+  const uint64_t value = mmu_detail::load_be(where, size);
+  if (watching_reads) tell_watcher(address, size, false, value, value);
+  return static_cast<int64_t>(value);
 }
 
 mmu_Extended mmu_GetExtendedSlow(int64_t address, bool supervisor) {
@@ -242,7 +254,11 @@ mmu_Extended mmu_GetExtendedSlow(int64_t address, bool supervisor) {
     auto [entry, physical] = translate(address);
     uint8_t* where = nullptr;
     status = locate(entry, physical, stored_region(entry), false, supervisor, 8, where);
-    if (status == 0) return {mmu_detail::load_be(where, 8), 0};
+    if (status == 0) {
+      const uint64_t value = mmu_detail::load_be(where, 8);
+      if (watching_reads) tell_watcher(address, 8, false, value, value);
+      return {value, 0};
+    }
   }
   return {status == -1 ? ~uint64_t{0} : ~uint64_t{1}, status};
 }
@@ -254,8 +270,18 @@ int64_t mmu_WriteSlow(int64_t address, uint64_t value, bool supervisor, int size
   uint8_t* where = nullptr;
   int64_t status = locate(entry, physical, stored_region(entry), true, supervisor, size, where);
   if (status < 0) return status;
+  const uint64_t before = watching_writes ? mmu_detail::load_be(where, size) : 0;
   mmu_detail::store_be(where, value, size);
+  if (watching_writes) tell_watcher(address, size, true, before, mmu_detail::load_be(where, size));
   return 0;
+}
+
+void mmu_SetWatching(bool reads, bool writes) {
+  ensure_regions();
+  if (reads == watching_reads && writes == watching_writes) return;
+  watching_reads = reads;
+  watching_writes = writes;
+  rebuild_routes();
 }
 
 void mmu_SetPageEntry(uint64_t index, uint32_t entry) {

@@ -59,6 +59,13 @@ struct mmu_Extended {
 // The route tables (mmu_Routes, mmu_ByteReadRoute, mmu_ReadRoute,
 // mmu_WriteRoute, mmu_FetchRoute) are in memory/memory_state.h.
 
+// Watching: while reads (writes) are watched, every data read (write) of
+// stored memory leaves the fast path for the general routines, which tell
+// mmu_WatchHook of each access they complete; with neither, nothing is paid.
+// Instruction fetches through core 0's window are not data reads. Called
+// while the cores are stopped.
+void mmu_SetWatching(bool reads, bool writes);
+
 // The general routines: exact behaviour for every case, log lines included.
 int64_t mmu_ReadSlow(int64_t address, bool supervisor, int size);
 mmu_Extended mmu_GetExtendedSlow(int64_t address, bool supervisor);

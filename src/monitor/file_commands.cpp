@@ -60,7 +60,8 @@ void write_range(const std::string& title, bool binhex) {
     reset_range();
     return;
   }
-  std::string path = dialogs.Save(title, "Dateiname:", "");
+  std::string path = dialogs.Save(title, "Dateiname:", "",
+                                  [binhex](const std::string& typed) { return cpu_MonitorBinaryName(typed, binhex); });
   std::string name = filename(path);
   std::string folder = parentfolder(path);
   name = cpu_MonitorBinaryName(name, binhex);

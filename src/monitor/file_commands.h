@@ -9,8 +9,12 @@
 struct cpu_MonitorDialogs {
   // The chosen host path, or "" when cancelled.
   std::function<std::string(const std::string& title, const std::string& kinds)> Open;
-  // The host path to write (folder and typed name), or "" when cancelled.
-  std::function<std::string(const std::string& title, const std::string& prompt, const std::string& name)> Save;
+  // The host path to write (folder and typed name), or "" when cancelled;
+  // fileName gives the name the typed one is saved under, so that the dialog
+  // can ask before it replaces a file.
+  std::function<std::string(const std::string& title, const std::string& prompt, const std::string& name,
+                            const std::function<std::string(const std::string&)>& fileName)>
+      Save;
 };
 void cpu_MonitorSetDialogs(cpu_MonitorDialogs dialogs);
 bool cpu_MonitorHasDialogs();

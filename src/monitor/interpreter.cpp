@@ -1,4 +1,4 @@
-// The line interpreter: number state, the table of command characters, the
+// The line interpreter: number state, dispatch through the command rows, the
 // illegal-character message and the assembler input mode.
 #include <algorithm>
 #include <atomic>
@@ -7,10 +7,10 @@
 #include <string>
 
 #include "memory/mmu.h"
+#include "monitor/commands.h"
 #include "monitor/file_commands.h"
 #include "monitor/links.h"
 #include "monitor/monitor.h"
-#include "monitor/run_commands.h"
 #include "utilities/hex.h"
 #include "utilities/log.h"
 #include "utilities/textops.h"
@@ -57,20 +57,6 @@ void illegal_character(uint8_t c) {
   cpu_MonitorResetNumber();
 }
 
-// Output bytes of the display commands; they discard the number typed before them.
-void output_control(uint8_t byte) {
-  cpu_MonitorPutByte(byte);
-  cpu_MonitorResetNumber();
-}
-
-void enter_assembler_mode() {
-  cpu_MonitorAsmMode = true;
-  int64_t prompt = mmu_GetByte(cpu_MonitorPromptAddress, true);
-  cpu_MonitorSavedPrompt = prompt >= 0 ? static_cast<uint8_t>(prompt) : ':';
-  mmu_SetByte(cpu_MonitorPromptAddress, '!', true);
-  cpu_MonitorResetNumber();
-}
-
 void assemble_line(const Text& line) {
   cpu_MonitorAsmResult r = cpu_MonitorAssemble(line);
   if (!r.Message.Elements.empty()) {
@@ -83,38 +69,11 @@ void assemble_line(const Text& line) {
 
 // Executes the command character c (already upper-cased); false for an unknown one.
 bool execute(uint8_t c) {
-  switch (c) {
-    case 5: case '#': cpu_MonitorShowRegisters(); return true;
-    case 6: cpu_MonitorShowFPRegisters(); return true;
-    case 7: cpu_MonitorRunCore(); return true;
-    case 11: cpu_MonitorInputSlot(); return true;
-    case 13: case ' ': cpu_Monitor_20(); return true;
-    case 16: cpu_MonitorOutputSlot(); return true;
-    case 19: cpu_MonitorSearch(); return true;
-    case 23: cpu_Monitor_17(); return true;
-    case '$': cpu_MonitorInstructionSet(); return true;
-    case '%': case '&': case '*': case '+': case '-': case '/': case '^': case '|':
-      cpu_MonitorCalc();
-      return true;
-    case '.': cpu_Monitor_46(); return true;
-    case ':': cpu_Monitor_3A(); return true;
-    case '<': cpu_Monitor_3C(); return true;
-    case '@': output_control(12); return true;
-    case 'G': cpu_MonitorCall(); return true;
-    case 'I': output_control(15); return true;
-    case 'L': cpu_MonitorList(); return true;
-    case 'M': cpu_MonitorMove(); return true;
-    case 'N': output_control(14); return true;
-    case 'R': cpu_MonitorRead(); return true;
-    case 'S': cpu_MonitorStep(false); return true;
-    case 'T': cpu_MonitorStep(true); return true;
-    case 'V': cpu_MonitorVerify(); return true;
-    case 'W': cpu_Monitor_57(); return true;
-    case 'X': cpu_MonitorInformation(); return true;
-    case 'H': case 'J': case 'K': case 'O': case 'P': case 'Q': case 'U': case 'Y': case 'Z':
-      return true;  // skipped: the number stays
-    default: return false;
-  }
+  const cpu_MonitorCommand* row = cpu_MonitorFindCommand(c);
+  if (!row) return false;
+  if (row->Routine) row->Routine();
+  if (!row->KeepsNumber) cpu_MonitorResetNumber();
+  return true;
 }
 
 }  // namespace
@@ -256,11 +215,8 @@ void monitor_line(int core, const Text& line) {
       continue;
     }
     Text upper = textupper(Text{{c}});
-    if (!upper.Elements.empty() && upper.Elements[0] == '!') {
-      enter_assembler_mode();  // the rest of the line is ignored
-      return;
-    }
     if (upper.Elements.empty() || !execute(upper.Elements[0])) illegal_character(c);
+    if (cpu_MonitorAsmMode) return;  // "!": the rest of the line is ignored
   }
 }
 

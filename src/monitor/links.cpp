@@ -7,7 +7,7 @@
 #include "assembler/disassembler.h"
 #include "cpu/registers.h"
 #include "monitor/monitor.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/output.h"
 #include "terminal/window.h"
 
@@ -55,6 +55,8 @@ int64_t cpu_MonitorBellCount() { return bells.load(std::memory_order_relaxed); }
 bool cpu_MonitorTakeMenuEvent() {
   return t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent();
 }
+
+void cpu_MonitorDropStops() { t_DropMenuEvents("Stop"); }
 
 std::string cpu_MonitorMenuItem() { return t_CurrentMenuEvent.ItemTitle; }
 

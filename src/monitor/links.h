@@ -36,6 +36,10 @@ int64_t cpu_MonitorBellCount();
 
 // Takes the oldest waiting menu event as the current one; false when none waits.
 bool cpu_MonitorTakeMenuEvent();
+// Drops the "Stop" menu events still queued: once the run or the command they
+// stopped has ended they have done their work, and left waiting they would cut
+// the output that follows (the registers after T, a line typed ahead).
+void cpu_MonitorDropStops();
 // The item title of the current menu event.
 std::string cpu_MonitorMenuItem();
 // Hands the current menu event to the installed menu handler, if any.

@@ -109,6 +109,7 @@ void run(bool call) {
   cpu_MonitorWithoutSink([&] { count = call ? cpu68_Call() : cpu68_RunCore(core); });
   int64_t spent = micros_now() - start;
   if (call) drop_return_address(r);
+  cpu_MonitorDropStops();
   print_statistics(count, spent);
   cpu_MonitorResetNumber();
 }
@@ -166,6 +167,8 @@ void cpu_MonitorStep(bool trace) {
   } else {
     cpu68_Step();
   }
+  // Where a Stop left the trace is what the user wants to see.
+  cpu_MonitorDropStops();
   cpu_MonitorDisasmResult d = cpu_MonitorDisassemble(cpu68_GetRegister(0, REG_PC), cpu_MonitorLineWidth());
   cpu_MonitorPutByte(13);
   cpu_MonitorPut(d.Line.Elements);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,11 +41,24 @@ int p_PrinterLastByte();
 // Returns its code, -1 when the buffer is empty; the window catches up.
 int64_t p_PrinterTakeCharacter();
 
-// The printer file (--printer FILE): the buffer's text is also written there,
-// as UTF-8 with line feeds for the printer's line ends, whenever the window is updated, when the printer is cleared, and
-// by p_WritePrinterFile. False when the file cannot be written; "" stops it.
+// What the printer and console buffers and the pasteboard keep at most: the
+// last 16 MiB, the oldest text dropping out as from a terminal's scroll-back.
+inline constexpr size_t p_WindowTextLimit = size_t{16} << 20;
+// How many bytes to drop from the front of a text so that about its last limit
+// bytes stay, the cut falling on the start of a UTF-8 character: 0 until the
+// text is a sixteenth over the limit, so the dropping is rare.
+size_t p_TrimmedFront(const uint8_t* data, size_t size, size_t limit = p_WindowTextLimit);
+
+// The printer file (--printer FILE): everything printed since it was set or
+// the printer was last cleared, as UTF-8 with line feeds for the printer's
+// line ends, however much the window has dropped. A new file is put in place
+// at once (so a file that cannot be written is known at start), then appended
+// to as the window is updated and at exit, and never cut short while the
+// program runs; clearing the printer puts a new empty one in its place.
+// False when the file cannot be written; "" stops it.
 bool p_SetPrinterFile(const std::string& path);
-// Writes the buffer to the printer file now, if there is one (at exit).
+// The final write at exit: what is still pending goes to the file, which takes
+// nothing more afterwards.
 void p_WritePrinterFile();
 
 // The clear actions of the menu: view text and buffer. False when the view is

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "startup/options.h"
 
 // Runs the session with standard input as window 0's keyboard and its output
 // mirrored to standard output; returns the exit status.
 int startup_RunBatch(const startup_Options& options);
+// Serves a debugger client on standard input and output (the machine starts
+// with its first launch); returns the exit status.
+int startup_RunDap(const startup_Options& options, const std::string& executable);
 // Runs the session with window 0 drawn in this terminal; returns the exit status.
 int startup_RunTerminal(const startup_Options& options);
 

@@ -2,6 +2,7 @@
 #include "startup/main_program.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "coprocessor/commands.h"
@@ -17,7 +18,8 @@
 #include "monitor/run_commands.h"
 #include "printer/printer.h"
 #include "startup/shell/menu_handler.h"
-#include "terminal/events.h"
+#include "events/events.h"
+#include "terminal/graphics_unit.h"
 #include "terminal/host_windows.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
@@ -115,7 +117,7 @@ bool cpu65_Init(bool loadRom) {
   return loaded;
 }
 
-void startup_MonitorSession() {
+void startup_StartMachine() {
   if (!t_MemoryInitialized.load(std::memory_order_relaxed)) t_InitMemory();
   while (!t_TerminalReady.load(std::memory_order_relaxed)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   t_InitWindow(kMonitorWindow, 24, 80, 25, 16, startup_MonitorFontName);
@@ -123,7 +125,12 @@ void startup_MonitorSession() {
   t_WindowFront(kMonitorWindow);
   p_InitPrinter();
   bool rom = cpu65_Init(true);
-  cpu68_InitCoprocessor();
+  if (!cpu68_InitCoprocessor()) {
+    // A defect of the build (the log names it): no session without the services.
+    std::fputs("qv64: the coprocessor's command table is broken; see the log\n", stderr);
+    return;
+  }
+  cpu68_InstallGraphicsUnit(&t_GraphicsUnit());
   f_InstallDialogs(input_exhausted);
   cpu68_MenuHandler = shell_MenuHandler;
   cpu68_EventHook = t_ServeRunLoopEvents;
@@ -149,7 +156,10 @@ void startup_MonitorSession() {
     logline("startup_MonitorSession", "No ROM image: core 0 is not started");
   }
   new_line();
+}
 
+void startup_MonitorSession() {
+  startup_StartMachine();
   std::string typed;
   bool resume = false;
   // Returns true when the line ends the loop.
@@ -163,6 +173,8 @@ void startup_MonitorSession() {
     cpu_Monitor(0, text);
     cpu_MonitorSetSink(nullptr);
     print_bytes(cpu_MonitorOutput);
+    // A Stop meant this line; the lines typed after it run in full.
+    t_DropMenuEvents("Stop");
     new_line();
     return startup_IsQuitLine(line);
   };

@@ -15,6 +15,10 @@ bool cpu65_Init(bool loadRom);
 // The body of the program thread: the monitor session, then the end of the thread.
 void MainProgram();
 
+// Window 0, the printer, the computer, the coprocessor, the dialogs and the
+// ROM run: everything of the session before its first line.
+void startup_StartMachine();
+
 // Window 0, the printer, the computer, the ROM run and the monitor loop until
 // the line "q" (or the end of the input); returns instead of ending the thread.
 void startup_MonitorSession();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "filesystem/library.h"
-#include "host/factory.h"
+#include "host/factory/factory.h"
 #include "host/standard_output.h"
 #include "printer/printer.h"
 #include "startup/front_ends.h"
@@ -15,10 +15,13 @@
 #include "startup/options.h"
 #include "startup/resource_lookup.h"
 #include "startup/shell/document.h"
+#include "sourceasm/sasm_command.h"
 #include "utilities/log.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // "qv64 asm ..." is the source assembler: no window, no guest running.
+  if (!args.empty() && args[0] == "asm") return sasm_Command({args.begin() + 1, args.end()});
   startup_Options options = startup_ParseOptions(args);
   if (!options.Error.empty()) {
     std::fprintf(stderr, "qv64: %s\nTry 'qv64 --help' for the options.\n", options.Error.c_str());
@@ -28,21 +31,34 @@ int main(int argc, char** argv) {
     std::fputs(startup_Usage().c_str(), stdout);
     return 0;
   }
-  bool desktop = !options.Batch && !options.Terminal && host_DesktopPresent();
-  // Standard output belongs to the monitor (batch transcript or the drawn window);
-  // on the desktop it carries the log.
-  if (!options.LogFile.empty()) {
+  bool desktop = !options.Batch && !options.Terminal && !options.Dap && host_DesktopPresent();
+  // Standard output belongs to the monitor (batch transcript or the drawn
+  // window); on the desktop it carries the log. Elsewhere the log goes to a
+  // file, and standard error stays quiet unless asked for.
+  bool drawn_here = !desktop && !options.Batch && !options.Dap && isatty(STDERR_FILENO);
+  if (drawn_here && (options.Verbose || options.LogFile == "-")) {
+    std::fputs("qv64: the log cannot go to standard error while the window is drawn in the same terminal;\n"
+               "redirect it (2>FILE) or name a file with --log\n",
+               stderr);
+    return 2;
+  }
+  if (options.LogFile == "-") {
+    log_tostderr();
+  } else if (!options.LogFile.empty()) {
     if (!log_tofile(options.LogFile)) {
       std::fprintf(stderr, "qv64: cannot write the log file %s\n", options.LogFile.c_str());
       return 2;
     }
   } else if (desktop) {
     log_tostdout();
-  } else if (!options.Batch && isatty(STDERR_FILENO)) {
-    log_silence();  // log lines would scribble over the window drawn in this terminal
   } else {
-    log_tostderr();
+    std::string file = startup_DefaultLogFile();
+    if (!log_tobounded(file, 8L << 20)) {
+      std::fprintf(stderr, "qv64: cannot write the log file %s; no log is kept\n", file.c_str());
+      log_silence();
+    }
   }
+  if (options.Verbose) log_alsotostderr(true);
 
   if (!options.PrinterFile.empty() && !p_SetPrinterFile(options.PrinterFile)) {
     std::fprintf(stderr, "qv64: cannot write the printer file %s\n", options.PrinterFile.c_str());
@@ -63,6 +79,9 @@ int main(int argc, char** argv) {
   options.Documents = documents;
 
   std::string executable = startup_ExecutablePath(argv[0]);
+  // Standard output carries the protocol; the launch names the folders.
+  if (options.Dap) startup_Exit(startup_RunDap(options, executable));
+
   startup_ResourceChoice resources = startup_FindResources(options.Resources, executable);
   if (!resources.Error.empty()) {
     std::fprintf(stderr, "qv64: %s\n", resources.Error.c_str());

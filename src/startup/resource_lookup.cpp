@@ -9,6 +9,7 @@
 
 #include "startup/main_program.h"
 #include "utilities/log.h"
+#include "utilities/paths.h"
 
 #ifndef QV64_INSTALL_DATADIR
 #define QV64_INSTALL_DATADIR "/usr/local/share/qv64"
@@ -72,4 +73,13 @@ startup_ResourceChoice startup_FindLibrary(const std::string& optionName) {
   if (optionName.empty()) return {"", ""};
   if (!is_folder(optionName)) return {"", "the library folder \u201E" + optionName + "\u201C does not exist"};
   return {with_slash(fs::absolute(optionName)), ""};
+}
+
+std::string startup_DefaultLogFile() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  fs::path folder = state && *state == '/' ? fs::path(state) : fs::path(homefolder()) / ".local/state";
+  folder /= "qv64";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  return (folder / "qv64.log").string();
 }

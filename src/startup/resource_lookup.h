@@ -26,3 +26,8 @@ startup_ResourceChoice startup_FindLibrary(const std::string& optionName);
 
 // The executable's own path, for the lookup above.
 std::string startup_ExecutablePath(const char* argv0);
+
+// Where the log goes when no --log is given: qv64.log in
+// $XDG_STATE_HOME/qv64/ (by default ~/.local/state/qv64/), its folder made
+// when missing.
+std::string startup_DefaultLogFile();

@@ -13,22 +13,25 @@
 #include "startup/front_ends.h"
 #include "startup/launch.h"
 #include "startup/main_program.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/update.h"
 #include "utilities/log.h"
 #include "utilities/threads.h"
 
 void startup_Stop() {
-  // At once for the cores and the monitor; and as the menu item itself, so
-  // that output being printed stops too and the program sees what the user chose.
-  cpu68_StopAllCores();
-  cpu_MonitorRequestStop();
+  // As the menu item itself, so that output being printed stops too and the
+  // program sees what the user chose; and at once for the cores and the
+  // monitor. The item is queued first: whoever finds the run stopped finds
+  // the item already there and can drop it, so that it cannot cut what is
+  // printed after the run.
   t_MenuEvent stop;
   stop.Kind = 3;
   stop.MenuTitle = "Ausführung";
   stop.ItemTitle = "Stop";
   stop.ItemKeyChar = ".";
   t_QueueMenuEvent(stop);
+  cpu_MonitorRequestStop();
+  cpu68_StopAllCores();
 }
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <deque>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -19,9 +21,12 @@
 #include "startup/front_ends.h"
 #include "startup/main_program.h"
 #include "startup/terminal_fit.h"
+#include "startup/terminal_graphics.h"
+#include "startup/terminal_pictures.h"
 #include "startup/terminal_keys.h"
 #include "startup/transcript.h"
-#include "terminal/events.h"
+#include "events/events.h"
+#include "terminal/keys.h"
 #include "terminal/text_area.h"
 #include "terminal/update.h"
 #include "terminal/window.h"
@@ -34,6 +39,10 @@ namespace {
 // restore_terminal may run from a signal handler or at exit, hence the atomic.
 termios saved_mode;
 std::atomic<bool> raw_mode{false};
+// How guest graphics are shown; settled before the first frame.
+std::atomic<startup_GraphicsMode> graphics_mode{startup_GraphicsMode::Off};
+// Bytes read while asking the terminal that are keys, for the key reader.
+std::deque<int> typed_ahead;
 
 void write_all(const std::string& s) {
   size_t at = 0;
@@ -48,6 +57,8 @@ void write_all(const std::string& s) {
 void restore_terminal() {
   if (!raw_mode.exchange(false)) return;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_mode);
+  if (graphics_mode.load() == startup_GraphicsMode::Kitty)
+    (void)!write(STDOUT_FILENO, startup_KittyClearAll, sizeof startup_KittyClearAll - 1);
   static const char reset[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
   (void)!write(STDOUT_FILENO, reset, sizeof reset - 1);
 }
@@ -71,9 +82,10 @@ bool enter_raw_mode() {
 void queue_key(int64_t code) {
   t_Event key;
   key.Kind = 1;
-  key.Value = code;
+  key.Value = code & 0xFFFFFFFF;
+  key.OptionPressed = code >= startup_KeyOption;
   key.Window = 0;
-  utf8_append(key.Description, char32_t(code));
+  utf8_append(key.Description, char32_t(key.Value));
   t_QueueEvent(t_Queue::Key, key);
 }
 
@@ -117,11 +129,15 @@ int next_input_byte(int timeoutMs) {
 }
 
 void read_keys() {
-  startup_KeyReader reader{next_input_byte, {}};
+  startup_KeyReader reader{next_input_byte, std::move(typed_ahead)};
   for (;;) {
     int64_t k = startup_ReadKey(reader);
     if (k == startup_KeyEnd) break;
     if (k == startup_KeyNone) continue;
+    if (k == startup_KeyNoCode) {
+      t_QueueRefusedKey(0);
+      continue;
+    }
     if (k == 3) {
       startup_Stop();
       continue;
@@ -138,8 +154,10 @@ std::string colour(int ink, int paper) {
          ";48;2;" + std::to_string(b.Red) + ";" + std::to_string(b.Green) + ";" + std::to_string(b.Blue) + "m";
 }
 
-// The first columns of one screen line of window 0, with the colour changes they need.
-std::string render_line(const t_Window& w, int64_t line, int64_t columns) {
+// The first columns of one screen line of window 0, with the colour changes
+// they need. Cells with drawing become half blocks, or blanks (pictured) for
+// an image the caller places over them.
+std::string render_line(const t_Window& w, int64_t line, int64_t columns, const startup_FrameGraphics& g, bool blocks) {
   std::string out;
   int last = -1;
   int64_t plane = t_ColourPlane(w);
@@ -147,6 +165,14 @@ std::string render_line(const t_Window& w, int64_t line, int64_t columns) {
     int64_t cell = t_CellOffset(w, c, line);
     uint8_t code = cell < 0 ? ' ' : t_memory[w.TextMemoryStart + cell];
     uint8_t col = cell < 0 ? 0x0F : t_memory[plane + cell];
+    if (g.IsDrawn(w, c, line)) {
+      if (blocks) {
+        out += startup_HalfBlockCell(w, g.Picture, c, line);
+        last = -1;
+        continue;
+      }
+      code = ' ';
+    }
     if (col != last) {
       out += colour(col >> 4, col & 15);
       last = col;
@@ -168,12 +194,19 @@ TerminalSize terminal_size() {
   return {ws.ws_col, ws.ws_row};
 }
 
+startup_CellPixels cell_pixels() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
+  return {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+}
+
 // Set by the signal waiter on a change of size, taken by the front end's
 // thread when it draws.
 std::atomic<bool> resized{true};
 
 struct Shown {
   TerminalSize Size;
+  startup_CellPixels Cell;
   std::vector<std::string> Rows;
   int64_t Column = 0, Line = 0;
 };
@@ -186,17 +219,35 @@ void draw(Shown& shown) {
   std::string frame;
   if (resized.exchange(false)) {
     TerminalSize size = terminal_size();
-    if (!(size == shown.Size) || shown.Rows.empty()) frame += "\x1b[0m\x1b[2J";
-    shown = Shown{size, {}, 0, 0};
+    if (!(size == shown.Size) || shown.Rows.empty()) {
+      frame += "\x1b[0m\x1b[2J";
+      if (graphics_mode.load() == startup_GraphicsMode::Kitty) frame += startup_KittyClearAll;
+    }
+    shown = Shown{size, cell_pixels(), {}, 0, 0};
   }
   TerminalSize size = shown.Size.Rows > 0 ? shown.Size : TerminalSize{w.TextWidth, w.TextHeight};
   startup_TerminalFit fit = startup_FitWindow(w.TextWidth, w.TextHeight, w.TextVpos, size.Columns, size.Rows);
   shown.Rows.resize(size_t(fit.Lines + 1));
+  static const startup_FrameGraphics none;
+  const startup_FrameGraphics& g = graphics_mode.load() == startup_GraphicsMode::Off ? none : startup_WindowGraphics(w);
+  startup_GraphicsMode mode = graphics_mode.load();
   for (int64_t r = 1; r <= fit.Lines; ++r) {
-    std::string line = render_line(w, fit.FirstLine + r - 1, fit.Columns);
-    if (line == shown.Rows[size_t(r - 1)]) continue;
-    shown.Rows[size_t(r - 1)] = line;
-    frame += "\x1b[" + std::to_string(r) + ";1H" + line;
+    int64_t at = fit.FirstLine + r - 1;
+    // A sixel image on the terminal's last row would scroll the screen when
+    // the cursor moves below it; that row keeps half blocks.
+    bool images = (mode == startup_GraphicsMode::Kitty || mode == startup_GraphicsMode::Sixel) &&
+                  !(mode == startup_GraphicsMode::Sixel && r == size.Rows);
+    std::string line = render_line(w, at, fit.Columns, g, !images);
+    startup_CellRuns runs;
+    if (images && !g.Drawn.empty()) runs = startup_DrawnRuns(w, g, at, fit.Columns);
+    std::string key = runs.empty() ? line : line + std::to_string(startup_RunsFingerprint(w, g.Picture, at, runs));
+    if (key == shown.Rows[size_t(r - 1)]) continue;
+    shown.Rows[size_t(r - 1)] = key;
+    if (mode == startup_GraphicsMode::Kitty) frame += startup_KittyClearRow(r);
+    frame += "\x1b[" + std::to_string(r) + ";1H";
+    if (mode == startup_GraphicsMode::Sixel && images) frame += "\x1b[2K";
+    frame += line;
+    if (!runs.empty()) frame += startup_LineImages(w, g.Picture, at, r, runs, shown.Cell, mode == startup_GraphicsMode::Kitty);
   }
   if (!fit.Notice.empty() && shown.Rows[size_t(fit.Lines)] != fit.Notice) {
     shown.Rows[size_t(fit.Lines)] = fit.Notice;
@@ -212,6 +263,18 @@ void draw(Shown& shown) {
             (visible ? "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1b[?25h" : ""));
 }
 
+// The way to show graphics: the one named, or for "auto" what the terminal
+// says it can do when asked. Keys typed meanwhile are kept for the key reader.
+void settle_graphics(const std::string& name) {
+  if (name != "auto") {
+    graphics_mode = startup_GraphicsModeNamed(name);
+    return;
+  }
+  startup_GraphicsAnswer answer = startup_AskTerminal(next_input_byte, write_all);
+  graphics_mode = answer.Mode;
+  for (char c : answer.Rest) typed_ahead.push_back(uint8_t(c));
+}
+
 }  // namespace
 
 int startup_RunTerminal(const startup_Options& options) {
@@ -219,6 +282,7 @@ int startup_RunTerminal(const startup_Options& options) {
     std::fputs("qv64: standard input is not a terminal; use --batch for scripts\n", stderr);
     return 2;
   }
+  settle_graphics(options.Graphics);
   startup_HandleSignals(restore_terminal, [] {
     resized.store(true);
     t_WakeDrawers();
@@ -240,6 +304,7 @@ int startup_RunTerminal(const startup_Options& options) {
       std::this_thread::sleep_for(std::chrono::milliseconds(33));
     }
   }
+  draw(shown);  // the session's last changes, made while the frame before was drawn
   restore_terminal();
   flush_output_line();
   if (options.Screen) std::fputs(startup_ScreenText().c_str(), stdout);

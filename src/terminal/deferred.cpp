@@ -100,6 +100,8 @@ void bring_up_to_date(uint8_t window) {
 
 }  // namespace
 
+bool t_DeferHeld(uint8_t window) { return window <= 7 && bursts[window].Held.load(std::memory_order_acquire); }
+
 bool t_DeferBegin(uint8_t window) {
   if (window > 7 || !enabled.load(std::memory_order_relaxed) || !t_TextUsable(window)) return false;
   Burst& b = bursts[window];

@@ -31,6 +31,10 @@ void t_DeferFlush(uint8_t window);
 // The same for every window the calling thread holds a burst on.
 void t_DeferFlushAll();
 
+// Whether some thread holds a burst on the window: then the picture may lag
+// behind the text block. For readers on other threads.
+bool t_DeferHeld(uint8_t window);
+
 // Deferral on (the default) or off, when every cell is drawn as it is printed:
 // for comparisons of the two and for benchmarks.
 void t_DeferEnable(bool on);
@@ -43,6 +47,9 @@ void t_ResetDeferred();
 // drawn into the window's graphic block, and drawing it into a cell.
 bool t_GlyphDrawable(const t_Window& w, uint8_t code);
 void t_DrawGlyph(const t_Window& w, uint8_t code, int ink, int paper, int64_t column, int64_t line);
+// The colours (0xRRGGBB, as the window's picture shows them) that a glyph
+// pixel of each coverage 0..255 gets at the depth in those palette colours.
+void t_GlyphShades(int64_t depth, int ink, int paper, uint32_t (&out)[256]);
 
 // A burst for the life of a scope.
 class t_DeferScope {

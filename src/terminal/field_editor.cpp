@@ -1,5 +1,5 @@
 // The field editor: one input field on one line, driven a key at a time.
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "terminal/window.h"

@@ -1,6 +1,6 @@
 // t_InputLine, the monitor's screen editor, with t_WaitKey and t_PasteAsKeys.
 #include "memory/mmu.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/fonts.h"
 #include "terminal/input.h"
 #include "terminal/keys.h"

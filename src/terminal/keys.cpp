@@ -139,7 +139,8 @@ void t_KeyEventHandler(uint8_t window, const host_KeyEvent& event) {
       value = int64_t(v) - 0xF683;
       function = true;
     } else {
-      return;  // no one-byte code
+      t_QueueRefusedKey(window, event.Characters);  // no one-byte code
+      return;
     }
   }
   t_Event e;
@@ -202,6 +203,15 @@ void viewMouseDown(uint8_t window, const host_MouseEvent& event, bool) {
     return;
   }
   if (!t_Windows[window].IgnoreEvents) t_MouseEventHandler(window, event, event.X, event.Y);
+}
+
+void t_QueueRefusedKey(uint8_t window, std::string_view characters) {
+  t_Event e;
+  e.Kind = 1;
+  e.Value = t_RefusedKey;
+  e.Description = std::string(characters);
+  e.Window = window;
+  t_QueueEvent(t_Queue::Key, e);
 }
 
 int64_t t_GetKey() {

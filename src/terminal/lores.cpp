@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kTwoBlocks = 3;  // glyph: ink above, paper below
 constexpr uint8_t kBlank = 32;     // the quarter mask 15 is kept as a space
 
 // One block (X, Y) in the window's ink: the cell's colour byte keeps the
@@ -29,7 +28,7 @@ void plot_block(uint8_t window, int64_t X, int64_t Y) {
   // printing routine swaps the nibbles, so hand it them swapped, and the two
   // blocks keep their colours instead of trading them on every plot.
   if (w.TextInverse) colour = static_cast<uint8_t>(colour << 4 | colour >> 4);
-  t_PrintSymbol(window, kTwoBlocks, colour, X + 1, (Y >> 1) + 1);
+  t_PrintSymbol(window, t_TwoBlocks, colour, X + 1, (Y >> 1) + 1);
 }
 
 // The block coordinates of a low-resolution point, false for an unknown mode.

@@ -63,7 +63,25 @@ void t_Area(uint8_t window, int64_t left, int64_t top, int64_t right, int64_t bo
 void t_FullArea(uint8_t window);
 
 int64_t t_ScrnAsc(uint8_t window, int64_t column, int64_t line);
+// The text screen for the host's pasteboard: lines end in line feeds (trailing
+// blanks and empty last lines dropped), low-resolution block cells become the
+// Unicode block characters that look like them, and the font's frame and
+// symbol characters become their host stand-ins (t_ConvertToHost).
+std::string t_HostText(uint8_t window);
 void t_SetScreen(uint8_t window, std::string_view text);
+
+// Text lines first..last of a window as its memory holds them: the cells'
+// codes and colours and the pixel rows of the graphic block they are drawn in,
+// so that whatever covers them (a dialog) can be taken away again exactly.
+struct t_SavedLines {
+  uint8_t Window = 0;
+  int64_t TextStart = -1, GraphicStart = -1;  // where the blocks were
+  int64_t CellOffset = 0, PixelOffset = 0;    // bytes into the planes and the graphic block
+  std::vector<uint8_t> Codes, Colours, Pixels;
+};
+t_SavedLines t_SaveLines(uint8_t window, int64_t first, int64_t last);
+// Puts the lines back unless the window's blocks have moved since.
+void t_RestoreLines(const t_SavedLines& saved);
 // The bar of a dialog's title line, width columns from the cursor.
 void t_TitleBar(uint8_t window, std::string_view title, int64_t width);
 void t_Dialog(uint8_t window, std::string_view title, int64_t left, int64_t top, int64_t right, int64_t bottom);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "terminal/deferred.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/output.h"
 #include "terminal/window.h"
 #include "utilities/log.h"

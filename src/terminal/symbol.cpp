@@ -124,6 +124,21 @@ void t_DrawGlyph(const t_Window& w, uint8_t code, int ink, int paper, int64_t co
   }
 }
 
+void t_GlyphShades(int64_t depth, int ink, int paper, uint32_t (&out)[256]) {
+  Shades shades(int(depth), t_Palette[paper & 15], t_Palette[ink & 15]);
+  auto rgb = [](const t_RGBColor& c) { return uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue; };
+  for (int v = 0; v < 256; ++v) {
+    int32_t s = shades.of(v);
+    switch (depth) {
+      case 1: out[v] = rgb(t_Palette[s ? 15 : 0]); break;
+      case 4: out[v] = rgb(t_Palette[s & 15]); break;
+      case 8:
+      case 16: out[v] = uint32_t(s & 255) * 0x010101u; break;
+      default: out[v] = uint32_t(s) & 0xFFFFFFu;
+    }
+  }
+}
+
 void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t column, int64_t line) {
   if (window > 7) {
     logline("t_PrintSymbol", "Window is not a graphic window.");

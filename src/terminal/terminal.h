@@ -1,7 +1,7 @@
 // Everything the terminal offers, for callers that want it all.
 #pragma once
 
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/fonts.h"
 #include "terminal/graphics.h"
 #include "terminal/host_windows.h"

@@ -4,7 +4,7 @@
 
 #include "memory/mmu.h"
 #include "terminal/deferred.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/host_windows.h"
 #include "terminal/keys.h"
 #include "terminal/update.h"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -12,6 +13,19 @@ LogSink sink = LogSink::StandardOutput;
 LogSink sink_before_capture = LogSink::StandardOutput;
 std::FILE* log_file = nullptr;
 std::string captured;
+bool mirror = false;
+// A bounded log file: its path and size limit (0: unbounded) and the bytes written so far.
+std::string bounded_path;
+long bounded_limit = 0;
+long bounded_written = 0;
+
+// Moves a full bounded log aside and starts a fresh one; under log_lock.
+void rotate() {
+  std::fclose(log_file);
+  std::rename(bounded_path.c_str(), (bounded_path + ".old").c_str());
+  log_file = std::fopen(bounded_path.c_str(), "w");
+  bounded_written = 0;
+}
 
 void write_event(std::string_view routine, std::string_view message, bool line_end) {
   std::string event;
@@ -26,9 +40,21 @@ void write_event(std::string_view routine, std::string_view message, bool line_e
     case LogSink::StandardError: out = stderr; break;
     case LogSink::File: out = log_file; break;
     case LogSink::Capture: captured += event; return;
-    case LogSink::Silent: return;
+    case LogSink::Silent: break;
+  }
+  if (mirror && out != stderr) {
+    std::fwrite(event.data(), 1, event.size(), stderr);
+    std::fflush(stderr);
   }
   if (!out) return;
+  if (out == log_file && bounded_limit > 0) {
+    if (bounded_written > 0 && bounded_written + long(event.size()) > bounded_limit) {
+      rotate();
+      if (!log_file) return;
+      out = log_file;
+    }
+    bounded_written += long(event.size());
+  }
   std::fwrite(event.data(), 1, event.size(), out);
   std::fflush(out);
 }
@@ -36,6 +62,7 @@ void write_event(std::string_view routine, std::string_view message, bool line_e
 void close_file() {
   if (log_file) std::fclose(log_file);
   log_file = nullptr;
+  bounded_limit = 0;
 }
 
 }  // namespace
@@ -63,6 +90,26 @@ bool log_tofile(const std::string& path) {
   log_file = f;
   sink = LogSink::File;
   return true;
+}
+
+bool log_tobounded(const std::string& path, long limit) {
+  std::string old = path + ".old";
+  std::rename(path.c_str(), old.c_str());
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  std::lock_guard guard(log_lock);
+  close_file();
+  log_file = f;
+  sink = LogSink::File;
+  bounded_path = path;
+  bounded_limit = limit;
+  bounded_written = 0;
+  return true;
+}
+
+void log_alsotostderr(bool on) {
+  std::lock_guard guard(log_lock);
+  mirror = on;
 }
 
 void log_silence() {

@@ -15,8 +15,14 @@ enum class LogSink { StandardOutput, StandardError, File, Capture, Silent };
 // Where the log goes. Standard output is the default.
 void log_tostdout();
 void log_tostderr();
-bool log_tofile(const std::string& path);  // false when the file cannot be opened
+bool log_tofile(const std::string& path);  // appends; false when the file cannot be opened
+// A log of this run alone, kept small: an older file at path is moved to
+// path + ".old" first, and whenever the file grows past limit bytes it moves
+// there again and a fresh one begins. False when the file cannot be opened.
+bool log_tobounded(const std::string& path, long limit);
 void log_silence();
+// Every line also goes to standard error, wherever else the log goes.
+void log_alsotostderr(bool on);
 LogSink log_sink();
 
 // Tests collect what was logged instead of printing it.

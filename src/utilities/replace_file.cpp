@@ -77,3 +77,28 @@ int replacefile(std::string_view routine, std::string_view path, const replacefi
   }
   return 0;
 }
+
+int replacefile_open(std::string_view routine, std::string_view path) {
+  if (filelocked(path)) return -failed(routine, EPERM);
+  std::string target = target_of(path);
+  if (filekind(target) == 2) return -failed(routine, EISDIR);
+  struct stat old;
+  const bool existed = stat(target.c_str(), &old) == 0;
+  if (existed && !S_ISREG(old.st_mode)) {
+    // A device or a pipe (/dev/null, a terminal) is written to, never replaced.
+    int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    return fd >= 0 ? fd : -failed(routine, errno);
+  }
+  std::string temp;
+  int fd = create_beside(target, temp);
+  if (fd < 0) return -failed(routine, errno);
+  int error = 0;
+  if (existed && fchmod(fd, old.st_mode & 07777) != 0) error = errno;
+  if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    close(fd);
+    unlink(temp.c_str());
+    return -failed(routine, error);
+  }
+  return fd;
+}

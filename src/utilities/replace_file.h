@@ -17,3 +17,10 @@ using replacefile_writer = std::function<bool(const replacefile_put& put)>;
 // "routine: Error #..."; on any failure, a writer's false included, the old
 // file stays as it was and nothing else is left behind.
 int replacefile(std::string_view routine, std::string_view path, const replacefile_writer& writer);
+
+// A new, empty file put in place of path at once, for a file that grows while
+// it is in use: made beside the old one and moved over it, so the old file is
+// never cut short (locks, links and permissions as above); a device or a pipe
+// is opened as it is, never replaced. The new file's
+// descriptor, open for writing, or -(error number), logged.
+int replacefile_open(std::string_view routine, std::string_view path);

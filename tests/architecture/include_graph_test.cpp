@@ -3,6 +3,7 @@
 // own unit and of the units the table lets it include.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -93,6 +94,42 @@ TEST(IncludeGraph, TheDocumentNamesEveryUnitItAllows) {
   for (const auto& [name, unit] : units) {
     EXPECT_FALSE(unit.Prefixes.empty()) << name;
     for (const std::string& other : unit.MayInclude) EXPECT_TRUE(units.contains(other)) << name << " -> " << other;
+  }
+}
+
+TEST(IncludeGraph, EveryUnitIsAFolder) {
+  // A file-level unit would hide a file that sits in another unit's folder.
+  for (const auto& [name, unit] : read_graph(kRoot / "docs/architecture.md")) {
+    for (const std::string& prefix : unit.Prefixes) {
+      EXPECT_TRUE(prefix.ends_with('/')) << name << ": " << prefix;
+      EXPECT_TRUE(fs::is_directory(kRoot / "src" / prefix)) << name << ": " << prefix;
+    }
+  }
+}
+
+// True when name reaches itself through what the units may include.
+bool in_cycle(const std::map<std::string, Unit>& units, const std::string& name, std::vector<std::string>& path) {
+  for (const std::string& other : units.at(name).MayInclude) {
+    if (!units.contains(other)) continue;
+    if (std::find(path.begin(), path.end(), other) != path.end()) {
+      path.push_back(other);
+      return true;
+    }
+    path.push_back(other);
+    if (in_cycle(units, other, path)) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+TEST(IncludeGraph, NoUnitReachesBackUpToItself) {
+  const auto units = read_graph(kRoot / "docs/architecture.md");
+  for (const auto& [name, unit] : units) {
+    std::vector<std::string> path{name};
+    if (!in_cycle(units, name, path)) continue;
+    std::string shown;
+    for (const std::string& step : path) shown += (shown.empty() ? "" : " -> ") + step;
+    ADD_FAILURE() << "the units form a loop: " << shown;
   }
 }
 

@@ -9,7 +9,8 @@
 #include "assembler/assembler.h"
 #include "assembler/assembler_state.h"
 #include "assembler/disassembler.h"
-#include "coprocessor/names.h"
+#include "coprocessor/commands.h"
+#include "cpu/coprocessor_names.h"
 #include "memory/mmu.h"
 #include "utilities/log.h"
 

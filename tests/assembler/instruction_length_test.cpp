@@ -14,6 +14,7 @@
 #include "cpu/guest.h"
 #include "cpu/opcode_map.h"
 #include "host/headless/headless.h"
+#include "terminal/graphics_unit.h"
 #include "terminal/terminal.h"
 #include "terminal/window.h"
 
@@ -163,9 +164,11 @@ class InstructionLength : public Guest {
     host_Install(&host_);
     t_ResetTerminal();
     t_InitWindow(0, 32, 80, 25, 16, "MenloRegular 16x32.font");
+    cpu68_InstallGraphicsUnit(&t_GraphicsUnit());
   }
 
   void TearDown() override {
+    cpu68_InstallGraphicsUnit(nullptr);
     t_ResetTerminal();
     host_Install(nullptr);
     Guest::TearDown();

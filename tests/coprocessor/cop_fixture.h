@@ -11,7 +11,7 @@
 #include "host/standard_output.h"
 #include "monitor/monitor.h"
 #include "printer/printer.h"
-#include "terminal/events.h"
+#include "events/events.h"
 
 inline std::string cop_test_stdout;
 

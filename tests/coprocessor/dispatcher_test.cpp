@@ -3,7 +3,11 @@
 #include "assembler/assembler.h"
 #include "assembler/disassembler.h"
 #include "cop_fixture.h"
-#include "coprocessor/names.h"
+#include "coprocessor/commands.h"
+#include "cpu/coprocessor_names.h"
+#include "utilities/hex.h"
+
+#include <set>
 
 namespace {
 
@@ -58,8 +62,8 @@ TEST_F(Dispatcher, AServiceContinuesAfterItsCommandByte) {
 
 TEST_F(Dispatcher, ATableRowCanBeAddedAndReplaced) {
   static int calls = 0;
-  const cop_Command rows[] = {{0x24, [](int) -> int64_t { return ++calls; }, cop_FlagsCharacter}};
-  cop_AddCommands(rows);
+  const cop_Command rows[] = {{0x24, "Test", [](int) -> int64_t { return ++calls; }, cop_FlagsCharacter}};
+  cop_OverrideCommands(rows);
   cop(0x24);
   EXPECT_TRUE(no_exception());
   EXPECT_EQ(calls, 1);
@@ -90,6 +94,53 @@ TEST_F(Dispatcher, NamesAreIllegalBeforeInitAndListAndAssembleAfter) {
     EXPECT_EQ(cpu68_Assemble("1000:COP " + name), "") << name;
     EXPECT_EQ(byte_at(kCode + 2), c.Number) << name;
   }
+}
+
+TEST_F(Dispatcher, EveryRowIsBoundNamedAndListedUnderItsName) {
+  std::set<int> numbers;
+  for (const cop_Group& group : cop_Groups()) {
+    for (const cop_Command& row : group.Rows) {
+      numbers.insert(row.Number);
+      EXPECT_EQ(cpu68_CoprocessorNames[row.Number], row.Name) << row.Number;
+      const cop_Command* bound = cop_FindCommand(row.Number);
+      EXPECT_EQ(bound ? bound->Service : nullptr, row.Service) << row.Name;
+      if (row.Service) {
+        EXPECT_STRNE(row.Does, "") << row.Name;
+      }
+      put(kCode, {0x01, 0x01, row.Number});
+      cpu68_DisasmLine(kCode, 80);
+      EXPECT_EQ(cpu68_Disasm.Text, "COP      #" + hexstring2(row.Number) + " (" + row.Name + ")");
+      if (row.Service) continue;
+      // A reserved number raises Illegal Instruction.
+      set(REG_SP, kSupervisorStack);
+      set(REG_SR, SR_S);
+      cop(row.Number);
+      EXPECT_TRUE(raised(CPU68_ILLEGAL_INSTRUCTION)) << row.Name;
+    }
+  }
+  // No name without a row.
+  for (int n = 0; n < 256; ++n) {
+    const std::string expected = numbers.count(n) ? cpu68_CoprocessorNames[n] : cpu68_UnnamedCoprocessorCommand;
+    EXPECT_EQ(cpu68_CoprocessorNames[n], expected) << n;
+  }
+}
+
+TEST_F(Dispatcher, BindingANumberTwiceOrOutOfRangeFailsAndKeepsTheTable) {
+  const cop_Command first[] = {{0x02, "One", [](int) -> int64_t { return 0; }}};
+  const cop_Command again[] = {{0x02, "Two", [](int) -> int64_t { return 0; }}};
+  const cop_Command outside[] = {{0x100, "Big", [](int) -> int64_t { return 0; }}};
+  const cop_Group twice[] = {{"a", first}, {"b", again}};
+  const cop_Group wide[] = {{"a", outside}};
+  const cop_Group once[] = {{"a", first}};
+  const cop_Service write_text = cop_FindCommand(0x02)->Service;
+  EXPECT_EQ(cop_BuildTable(twice), "command #02 bound twice: One and Two");
+  EXPECT_EQ(cop_BuildTable(wide), "command Big: no number 256");
+  EXPECT_EQ(cop_FindCommand(0x02)->Service, write_text);
+  EXPECT_EQ(cpu68_CoprocessorNames[0x02], "WriteText");
+  EXPECT_EQ(cop_BuildTable(once), "");
+  EXPECT_EQ(cpu68_CoprocessorNames[0x02], "One");
+  EXPECT_EQ(cop_FindCommand(0x00), nullptr);
+  EXPECT_TRUE(cpu68_InitCoprocessor());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "cop_fixture.h"
 #include <filesystem>
 
+#include "printer/printer.h"
 #include "utilities/files.h"
 
 namespace {
@@ -56,7 +57,16 @@ TEST_F(Slots, PasteboardGetsTheCharacterAppended) {
   host_.SetPasteboardText("x");
   cop(0x22, 'a');
   cop(0x22, 0xE4);
-  EXPECT_EQ(host_.PasteboardText(), "xa\xC3\xA4");
+  cop(0x22, 13);
+  EXPECT_EQ(host_.PasteboardText(), "xa\xC3\xA4\n") << "a carriage return ends the host's line with a line feed";
+  // A full pasteboard drops its oldest text, a whole character at a time.
+  std::string full = "\xC3\xA4" + std::string(p_WindowTextLimit + p_WindowTextLimit / 16, 'o');
+  host_.SetPasteboardText(full);
+  cop(0x22, 'z');
+  const std::string kept = host_.PasteboardText();
+  EXPECT_EQ(kept.size(), p_WindowTextLimit);
+  EXPECT_EQ(kept.back(), 'z');
+  EXPECT_EQ(kept.front(), 'o');
 }
 
 TEST_F(Slots, GetSlotTakesOneWholeCharacterOfTheDevicesText) {
@@ -76,6 +86,7 @@ TEST_F(Slots, GetSlotTakesOneWholeCharacterOfTheDevicesText) {
       {0x32, "", 255, "", "Nzvc"},
       {0x32, "ab", 'a', "b", "nzvc"},
       {0x32, "\nb", 13, "b", "nzvc"},
+      {0x32, "\r\nb", 13, "b", "nzvc"},  // a host line end is one carriage return
       {0x32, "\xC3\xA4" "b", 0xE4, "b", "Nzvc"},
   };
   for (const auto& c : cases) {
@@ -109,6 +120,11 @@ TEST_F(Slots, ThePrinterFileHoldsThePrintedTextAsUtf8) {
   ASSERT_TRUE(p_SetPrinterFile(path));
   EXPECT_EQ(getstringfromfile(path), "");
   for (int c : {int{'H'}, 0xE4, 13, int{'i'}}) cop(0x21, c);
+  p_WritePrinterFile();
+  EXPECT_EQ(getstringfromfile(path), "H\xC3\xA4\ni");
+  // That write was the last: what comes after (the update thread's late
+  // copies at exit) leaves the file alone.
+  cop(0x21, 'x');
   p_WritePrinterFile();
   EXPECT_EQ(getstringfromfile(path), "H\xC3\xA4\ni");
   EXPECT_FALSE(p_SetPrinterFile(dir + "/no such folder/printer.txt"));

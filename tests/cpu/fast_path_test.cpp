@@ -52,25 +52,9 @@ TEST_F(FastPath, AgreesWithTheGeneralRoutine) {
   }
 }
 
-class ProtectedPage : public Guest {
- protected:
-  static constexpr int64_t kPage = 5, kAddress = kPage << 16;
-  void protect(uint32_t low_byte) { mmu_PageTable[kPage] = static_cast<uint32_t>(kPage << 8 | low_byte); }
-  void SetUp() override {
-    Guest::SetUp();
-    saved_ = mmu_PageTable[kPage];
-    put64(kAddress, 0x1111111111111111);
-  }
-  void TearDown() override {
-    mmu_PageTable[kPage] = saved_;
-    Guest::TearDown();
-  }
-  uint32_t saved_ = 0;
-};
-
 // A refused route hands the instruction to the exact routine: the error of
 // the access routine is raised and nothing is stored.
-TEST_F(ProtectedPage, RefusedAccessesRaiseTheMemoryError) {
+TEST_F(GuardedPage, RefusedAccessesRaiseTheMemoryError) {
   struct Case {
     const char* what;
     uint32_t rights;

@@ -3,6 +3,7 @@
 
 #include "guest.h"
 #include "host/headless/headless.h"
+#include "terminal/graphics_unit.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -14,8 +15,10 @@ class GraphicsUnit : public Guest {
     host_.SetResourceFolder(QV64_BUILD_RESOURCES);
     host_Install(&host_);
     t_ResetTerminal();
+    cpu68_InstallGraphicsUnit(&t_GraphicsUnit());
   }
   void TearDown() override {
+    cpu68_InstallGraphicsUnit(nullptr);
     t_ResetTerminal();
     host_Install(nullptr);
     Guest::TearDown();

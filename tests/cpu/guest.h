@@ -107,3 +107,22 @@ class Guest : public ::testing::Test {
   static bool raised(int64_t n) { return get(REG_EXCEPTION) == n && get(REG_PC) == kHandler; }
   static bool no_exception() { return get(REG_EXCEPTION) == 0 && get(REG_PC) != kHandler; }
 };
+
+// A guest with page 5 ($50000..$5FFFF) holding $1111111111111111 at its
+// start; protect gives the page other rights (the low byte of its entry)
+// until the test ends.
+class GuardedPage : public Guest {
+ protected:
+  static constexpr int64_t kPage = 5, kAddress = kPage << 16;
+  void protect(uint32_t rights) { mmu_PageTable[kPage] = static_cast<uint32_t>(kPage << 8 | rights); }
+  void SetUp() override {
+    Guest::SetUp();
+    saved_ = mmu_PageTable[kPage];
+    put64(kAddress, 0x1111111111111111);
+  }
+  void TearDown() override {
+    mmu_PageTable[kPage] = saved_;
+    Guest::TearDown();
+  }
+  uint32_t saved_ = 0;
+};

@@ -170,25 +170,9 @@ TEST_F(Integer, ExchangeWithStatusRegisterIsNotUndone) {
   EXPECT_EQ(get(REG_SSP), kSupervisorStack);
 }
 
-class ReadOnlyPage : public Guest {
- protected:
-  static constexpr int64_t kPage = 5, kAddress = kPage << 16;
-  void SetUp() override {
-    Guest::SetUp();
-    saved_ = mmu_PageTable[kPage];
-    put64(kAddress, 0x1111111111111111);
-    mmu_PageTable[kPage] = static_cast<uint32_t>(kPage << 8 | 0xA1);  // read rights only
-  }
-  void TearDown() override {
-    mmu_PageTable[kPage] = saved_;
-    Guest::TearDown();
-  }
-  uint32_t saved_ = 0;
-};
-
 // A failed write leaves both operands as they were: no register loses its
 // value whichever of the two writes fails.
-TEST_F(ReadOnlyPage, ExchangeWithFailingWriteLosesNothing) {
+TEST_F(GuardedPage, ExchangeWithFailingWriteLosesNothing) {
   struct Case {
     const char* what;
     std::vector<int> bytes;
@@ -196,6 +180,7 @@ TEST_F(ReadOnlyPage, ExchangeWithFailingWriteLosesNothing) {
   const Case cases[] = {{"first write fails", {0xCE, R1, 0x22}}, {"second write fails", {0xCE, 0x22, R1}}};
   for (const auto& c : cases) {
     SetUp();
+    protect(0xA1);  // read rights only
     set(REG_R0 + 1, 0x2222);
     set(REG_R0 + 2, kAddress);
     set(REG_SR, SR_S | SR_V);

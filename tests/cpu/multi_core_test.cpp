@@ -3,7 +3,7 @@
 
 #include "cpu/core_threads.h"
 #include "guest.h"
-#include "terminal/events.h"
+#include "events/events.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "cpu/opcode_map.h"
 #include "guest.h"
-#include "terminal/events.h"
+#include "events/events.h"
 
 namespace {
 

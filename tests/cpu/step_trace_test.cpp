@@ -1,6 +1,6 @@
 #include "cpu/step_trace.h"
 #include "guest.h"
-#include "terminal/events.h"
+#include "events/events.h"
 
 namespace {
 

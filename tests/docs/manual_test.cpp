@@ -7,6 +7,7 @@
 #include <string>
 
 #include "docs/sessions.h"
+#include "mkcommands/doc_blocks.h"
 
 namespace {
 
@@ -38,6 +39,20 @@ TEST(DocsManual, InstructionTableIsTheOpcodeMaps) {
   ASSERT_FALSE(generated.empty()) << QV64_GENERATED_INSTRUCTIONS;
   EXPECT_TRUE(committed == generated) << "docs/instructions.md differs from the opcode map: copy "
                                       << QV64_GENERATED_INSTRUCTIONS << " to docs/";
+}
+
+TEST(DocsManual, CommandTablesAreTheRows) {
+  for (const char* page : {"monitor.md", "services.md"}) {
+    const auto generated = docs_Blocks(docs_ReadFile(std::string(QV64_GENERATED_COMMANDS) + "/" + page));
+    const auto committed = docs_Blocks(docs_ReadFile(std::string(QV64_SOURCE_DIR) + "/docs/" + page));
+    ASSERT_FALSE(generated.empty()) << page;
+    for (const auto& [key, text] : generated) {
+      auto found = committed.find(key);
+      ASSERT_NE(found, committed.end()) << "docs/" << page << " has no block " << key;
+      EXPECT_TRUE(found->second == text) << "docs/" << page << ", block " << key
+                                         << ", differs from the rows: run mkcommands --update docs";
+    }
+  }
 }
 
 TEST(DocsManual, ManPageListsTheOptionsOfHelp) {

@@ -120,11 +120,12 @@ std::string docs_RunBatch(const std::string& input, const std::string& work) {
     in << input << "q\n";
   }
   std::string command = "cd '" + dir.string() + "/library' && XDG_DATA_HOME='" + dir.string() +
-                        "/data' timeout 60 '" QV64_BINARY "' --batch --resources '" QV64_RESOURCES
-                        "' --library '" + dir.string() + "/library' --printer '" + dir.string() +
+                        "/data' XDG_STATE_HOME='" + dir.string() + "/state' timeout 60 '" QV64_BINARY
+                        "' --batch --resources '" QV64_RESOURCES "' --library '" + dir.string() +
+                        "/library' --log '" + dir.string() + "/log' --printer '" + dir.string() +
                         "/printer.txt' < '" + dir.string() + "/input' > '" + dir.string() + "/output' 2> '" +
-                        dir.string() + "/log'";
-  if (std::system(command.c_str()) != 0) return "(qv64 failed; log in " + dir.string() + "/log)\n";
+                        dir.string() + "/errors'";
+  if (std::system(command.c_str()) != 0) return "(qv64 failed; see " + dir.string() + "/errors and /log)\n";
   return docs_ReadFile((dir / "output").string());
 }
 

@@ -8,7 +8,7 @@
 #include "filesystem/dialogs.h"
 #include "filesystem/fs_fixture.h"
 #include "host/headless/headless.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/terminal.h"
 
 // The file-system fixture with the monitor window on the headless host and a

@@ -2,10 +2,18 @@
 // events and geometry.
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "coprocessor/commands.h"
 #include "cpu/registers.h"
 #include "filesystem/dialog_fixture.h"
+#include "monitor/monitor.h"
+#include "terminal/graphics.h"
+#include "terminal/keys.h"
 #include "terminal/output.h"
+#include "terminal/text_area.h"
+#include "utilities/files.h"
+#include "utilities/textops.h"
 #include "utilities/paths.h"
 
 namespace {
@@ -183,8 +191,8 @@ TEST_F(DialogTest, SaveDialogFieldKeysAndListKeysWithOption) {
       {"a typed name", {{'n', false}, {'e', false}, {'u', false}, {13, false}}, "", "neu"},
       {"the default name", {{13, false}}, "prog.obj", "prog.obj"},
       {"arrows edit the field", {{'a', false}, {'b', false}, {8, false}, {'X', false}, {13, false}}, "", "aXb"},
-      {"Option-Forward-Delete copies the selection", {{7, true}, {13, false}}, "", "Alpha.bin"},
-      {"Option-Down moves the list", {{10, true}, {7, true}, {13, false}}, "", "beta.obj"},
+      {"Option-Forward-Delete copies the selection", {{7, true}, {13, false}, {'j', false}}, "", "Alpha.bin"},
+      {"Option-Down moves the list", {{10, true}, {7, true}, {13, false}, {'j', false}}, "", "beta.obj"},
       {"Forward Delete without Option edits", {{2, false}, {7, false}, {13, false}}, "xy", "y"},
       {"Escape cancels", {{'a', false}, {27, false}}, "", ""},
       {"Option-Escape cancels too", {{'a', false}, {27, true}}, "", ""},
@@ -213,7 +221,87 @@ TEST_F(DialogTest, ADoubleClickInTheSaveDialogTakesTheNameForTheField) {
   click_entry(3);
   click_entry(3);
   key(13);
+  key('j');
   EXPECT_EQ(save_dialog(), dir + "Zulu.bin");
+}
+
+TEST_F(DialogTest, SavingOverAFileAsksFirst) {
+  const char* kQuestion = "\"Alpha.bin\" existiert schon. Ersetzen? (j/n)";
+  struct ReplaceCase {
+    const char* what;
+    const char* name;
+    std::vector<int64_t> keys;
+    const char* result;  // relative to the prefix; "" for cancelled
+    int beeps;
+  };
+  const ReplaceCase cases[] = {
+      {"j replaces", "Alpha.bin", {13, 'j'}, "Alpha.bin", 0},
+      {"J too", "Alpha.bin", {13, 'J'}, "Alpha.bin", 0},
+      {"n goes back to the field, which keeps its text", "Alpha.bin", {13, 'n', 127, 13}, "Alpha.bi", 0},
+      {"N too", "Alpha.bin", {13, 'N', 'x', 13}, "Alpha.binx", 0},
+      {"Escape goes back to the field, not out of the dialog", "Alpha.bin", {13, 27, 13, 'j'}, "Alpha.bin", 0},
+      {"other keys beep and are not typed", "Alpha.bin", {13, 'x', 13, 'j'}, "Alpha.bin", 2},
+      {"Escape in the field still cancels", "Alpha.bin", {13, 'n', 27}, "", 0},
+      {"a new name asks nothing", "Gamma.bin", {13}, "Gamma.bin", 0},
+      {"nor does a folder's", "deep", {13}, "deep", 0},
+  };
+  for (const ReplaceCase& c : cases) {
+    host_.Beeps = 0;
+    for (int64_t k : c.keys) key(k);
+    EXPECT_EQ(save_dialog(c.name), *c.result ? dir + c.result : "") << c.what;
+    EXPECT_EQ(host_.Beeps.load(), c.beeps) << c.what;
+    t_ResetEvents();
+  }
+  EXPECT_EQ(getstringfromfile(dir + "Alpha.bin"), "Alpha.bin") << "a dialog writes nothing";
+
+  // The question takes the field line while it waits; no puts the line back.
+  // The field line is read each time the dialog waits for a key, and the next
+  // answer given then.
+  std::vector<std::string> seen;
+  const std::vector<int64_t> answers = {'n', 27};
+  f_SetDialogInputEnded([&] {
+    seen.push_back(line_text(15));
+    if (seen.size() > answers.size()) return true;
+    key(answers[seen.size() - 1]);
+    return false;
+  });
+  key(13);
+  EXPECT_EQ(save_dialog("Alpha.bin"), "");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0].find(kQuestion), std::string::npos) << seen[0];
+  EXPECT_EQ(seen[0].find("Dateiname:"), std::string::npos) << seen[0];
+  EXPECT_NE(seen[1].find("Dateiname:"), std::string::npos) << seen[1];
+  EXPECT_NE(seen[1].find("Alpha.bin"), std::string::npos) << seen[1];
+  EXPECT_EQ(seen[1].find("Ersetzen"), std::string::npos) << seen[1];
+}
+
+TEST_F(DialogTest, TheReplaceQuestionIsAboutTheNameTheFileWillHave) {
+  const f_SaveName with_bin = [](const std::string& typed) { return typed + ".bin"; };
+  // "Zulu" is saved as Zulu.bin, which is there: n answers the question, Escape cancels.
+  for (int64_t k : {int64_t{13}, int64_t{'n'}, int64_t{27}}) key(k);
+  EXPECT_EQ(f_SaveDialog(0, dir, "Sichern", "Dateiname:", "Zulu", 2, 12, 80, 0, with_bin), "");
+  t_ResetEvents();
+  key(13);
+  EXPECT_EQ(f_SaveDialog(0, dir, "Sichern", "Dateiname:", "Zulu.bin", 2, 12, 80, 0, with_bin), dir + "Zulu.bin")
+      << "Zulu.bin.bin is not there";
+}
+
+TEST_F(DialogTest, NameFieldsRefuseCharactersWithoutACodeWithABeep) {
+  keys("a");
+  t_QueueRefusedKey(0, "\xE2\x82\xAC");
+  keys("b\r");
+  EXPECT_EQ(save_dialog(), dir + "ab");
+  EXPECT_EQ(host_.Beeps.load(), 1);
+  keys("c");
+  t_QueueRefusedKey(0, "\xE2\x82\xAC");
+  keys("\r");
+  EXPECT_EQ(f_NameDialog(0, "Name:", "", 5, 60, 0), "c");
+  EXPECT_EQ(host_.Beeps.load(), 2);
+  // The open dialog has no field: nothing to refuse.
+  t_QueueRefusedKey(0, "\xE2\x82\xAC");
+  key(13);
+  EXPECT_EQ(open_dialog(), dir + "Alpha.bin");
+  EXPECT_EQ(host_.Beeps.load(), 2);
 }
 
 TEST_F(DialogTest, TheSaveDialogsFieldSitsBelowTheList) {
@@ -332,4 +420,85 @@ TEST_F(DialogTest, TheDialogCommandsReadTheirParameterBlock) {
   EXPECT_EQ(guest(), "");
   EXPECT_EQ(f_Dialog.Shape.Top, 7);
   cop_ResetCoprocessor();
+}
+
+namespace {
+
+// Window 0's text block and graphic block as they are now.
+std::vector<uint8_t> window_memory() {
+  const t_Window& w = t_Windows[0];
+  std::vector<uint8_t> bytes(t_memory + w.TextMemoryStart, t_memory + w.TextMemoryEnd + 1);
+  bytes.insert(bytes.end(), t_memory + w.MemoryStart, t_memory + w.MemoryStart + w.Width * w.Height * w.BitDepth / 8);
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(DialogTest, EveryDialogPutsBackTheColoursInverseCellsAndPixelsItCovered) {
+  // Coloured and inverse text on the lines the dialogs cover, a line of
+  // pixels through them and low-resolution blocks.
+  t_Vtab(0, 3);
+  t_Color(0, 12, 1);
+  t_Print(0, "Farbe");
+  t_Inverse(0);
+  t_PrintSymbol(0, 0x17);
+  t_Normal(0);
+  t_Color(0, 15, 0);
+  t_Windows[0].RGBColor = {255, 200, 30, 60};
+  g_Line(0, 0, 0, t_Windows[0].Width - 1, t_Windows[0].Height - 1);
+  t_Color(0, 9, 0);
+  for (int64_t x = 10; x < 30; ++x) t_Plot(0, x, 14);
+  t_Color(0, 15, 0);
+  t_Vtab(0, 24);
+  t_Htab(0, 7);
+  const std::vector<uint8_t> before = window_memory();
+  const t_Window& w = t_Windows[0];
+  FSPrefix = dir;
+  str("Titel", kName);
+  str("", kName2);
+  str("neu", 0x8200);
+  f_InstallDialogs(nullptr);
+
+  const struct {
+    const char* what;
+    const char* keys;
+    std::function<void()> run;
+  } cases[] = {
+      {"FSOpenDialog cancelled", "\x1b", [] { FSOpenDialog(kName, kName2, kAnswer, 2, 10); }},
+      {"FSOpenDialog choosing", "\r", [] { FSOpenDialog(kName, kName2, kAnswer, 2, 10); }},
+      {"FSSaveDialog", "x\r", [] { FSSaveDialog(kName, kName2, 0x8200, kAnswer, 2, 12); }},
+      {"FSFileDialog", "ab\r", [] { FSFileDialog(kName, 0x8200, kAnswer, 5); }},
+      {"the monitor's R", "\x1b", [] { cpu_Monitor(0, stringtolatin1("R", true)); }},
+      {"the monitor's W", "\x1b", [] { cpu_Monitor(0, stringtolatin1("1000.1001W", true)); }},
+      {"the monitor's Ctrl-W", "c\r", [] { cpu_Monitor(0, stringtolatin1("1000.1001\x17", true)); }},
+  };
+  for (const auto& c : cases) {
+    keys(c.keys);
+    c.run();
+    EXPECT_TRUE(window_memory() == before) << c.what;
+    EXPECT_EQ(w.TextVpos, 24) << c.what;
+    EXPECT_EQ(w.TextHpos, 7) << c.what;
+    EXPECT_EQ(w.TextColor, 0xF0) << c.what;
+    EXPECT_FALSE(w.TextInverse) << c.what;
+  }
+}
+
+TEST_F(DialogTest, TheSelectionBarFillsTheListFromFrameToFrame) {
+  const t_Window& w = t_Windows[0];
+  auto colour = [&](int64_t column, int64_t line) {
+    return t_memory[t_ColourPlane(w) + t_CellOffset(w, column, line)];
+  };
+  for (int64_t width : {40, 60, 80}) {
+    keys("\x1b");
+    f_OpenDialog(0, dir, "Laden", "", 2, 10, width, f_DialogDrawOnly);
+    const f_DialogShape& d = f_Dialog.Shape;
+    int64_t row = d.Top + 3, right = d.Left + width - 2;
+    const uint8_t bar = colour(d.Left + 1, row);
+    const uint8_t plain = colour(d.Left + 1, row + 1);
+    EXPECT_NE(bar, plain) << width;
+    for (int64_t column = d.Left + 1; column <= right; ++column)
+      EXPECT_EQ(colour(column, row), bar) << "width " << width << ", column " << column;
+    EXPECT_EQ(colour(right, row + 1), plain) << width;
+    EXPECT_EQ(t_ScrnAsc(0, right + 1, row), t_ScrnAsc(0, right + 1, row + 1)) << "the frame stays, width " << width;
+  }
 }

@@ -54,3 +54,22 @@ file(MAKE_DIRECTORY ${other})
 file(WRITE ${input} "6000R\n\n6000.6013\n")
 qv64_run_batch(${input} --library ${other} ${library}/w.obj)
 qv64_expect_in("${out}" "standard output" "Read 00006000.00006013: w.obj" "0000006000: ${row0}")
+
+# Names typed in UTF-8: ü is one key, € (no Latin-1 code) is refused. Saving
+# under the name again asks first: n goes back to the name (Escape then
+# cancels, the file stays), j replaces it.
+set(names ${WORK}/dialogs_names)
+file(REMOVE_RECURSE ${names})
+file(MAKE_DIRECTORY ${names})
+file(WRITE ${input} "1000:41 42 43\n1000.1002W\nprüf€.obj\n1000:44\n1000.1000W\nprüf.obj\nn${escape}")
+qv64_run_batch(${input} --library ${names})
+qv64_expect_in("${out}" "standard output" "Write 00001000.00001002: prüf.obj\n" "1000.1000W\n\nCancel\n")
+qv64_expect_folder(${names} prüf.obj)
+file(READ ${names}/prüf.obj kept)
+qv64_expect_in("${kept}" "the kept file" "00001000: 41 42 43 ")
+file(WRITE ${input} "1000:44\n1000.1000W\nprüf.obj\nj\n")
+qv64_run_batch(${input} --library ${names})
+qv64_expect_in("${out}" "standard output" "Write 00001000.00001000: prüf.obj\n")
+qv64_expect_folder(${names} prüf.obj)
+file(READ ${names}/prüf.obj replaced)
+qv64_expect_in("${replaced}" "the replaced file" "00001000: 44 ")

@@ -7,7 +7,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/batch_run.cmake)
 set(printer ${WORK}/guest_services_printer.txt)
 file(REMOVE ${printer})
-qv64_run_batch(${SCRIPT} --printer ${printer})
+qv64_run_batch(${SCRIPT} --printer ${printer} --log -)
 
 # What the guest wrote to standard output, between the transcript's lines.
 qv64_expect_in("${out}" "standard output"
@@ -21,5 +21,6 @@ qv64_expect_in("${out}" "standard output"
                "= Freier cpu-Anwenderspeicher (64 M)"                      # "X"
                "NOP       ADD.B     ADDC.B    ")                           # "$"
 qv64_expect_in("${log}" "the log" "cpu68_Coprocessor: Unknown command #40.")
-# "Hello" and a return went to the printer; the guest read "He" back.
-qv64_expect_file(${printer} "llo\n")
+# "Hello" and a return went to the printer. The guest read "He" back out of the
+# printer's buffer; the file keeps what was printed.
+qv64_expect_file(${printer} "Hello\n")

@@ -1,13 +1,7 @@
-# The sample hello, typed line by line (its comments left out) and called:
+# The sample hello, piped as it is (its comment lines are skipped) and called:
 # its line reaches the monitor window, the printer and standard output.
 include(${CMAKE_CURRENT_LIST_DIR}/batch_run.cmake)
-file(STRINGS ${SOURCE} lines)
-set(script "")
-foreach(line IN LISTS lines)
-  if(NOT line MATCHES "^;")
-    string(APPEND script "${line}\n")
-  endif()
-endforeach()
+file(READ ${SOURCE} script)
 string(APPEND script "\n1000G\n")
 set(input ${WORK}/hello_script.txt)
 set(printer ${WORK}/hello_printer.txt)

@@ -11,7 +11,7 @@ file(COPY ${SAMPLES}/files.obj DESTINATION ${library})
 set(text "Grüße, ☺ and 😀: 中文\r\nzweite Zeile\n")
 file(WRITE ${library}/utf8.txt "${text}")
 
-set(EXTRA --library ${library})
+set(EXTRA --library ${library} --log -)
 set(ACTUAL ${WORK}/actual.out)
 include(${CMAKE_CURRENT_LIST_DIR}/run_transcript.cmake)
 

@@ -13,6 +13,38 @@ execute_process(COMMAND ${QV64} --batch --library /nonexistent/qv64-library
 if(NOT status EQUAL 2 OR NOT err MATCHES "the library folder .*/nonexistent/qv64-library.* does not exist")
   message(FATAL_ERROR "missing library: status ${status}\n${err}")
 endif()
+execute_process(COMMAND ${QV64} --batch --terminal OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+if(NOT status EQUAL 2 OR NOT err MATCHES "--batch and --terminal cannot be used together")
+  message(FATAL_ERROR "--batch --terminal: status ${status}\n${err}")
+endif()
+
+# Quiet by default: --batch keeps standard error empty and logs to the state
+# folder's file, the previous run's log kept; --verbose prints it as well.
+set(ENV{XDG_STATE_HOME} $ENV{XDG_STATE_HOME}/usage)
+set(log_file $ENV{XDG_STATE_HOME}/qv64/qv64.log)
+file(REMOVE ${log_file} ${log_file}.old)
+foreach(run quiet again verbose)
+  set(options --batch --resources ${RESOURCES})
+  if(run STREQUAL "verbose")
+    list(APPEND options --verbose)
+  endif()
+  execute_process(COMMAND ${QV64} ${options} INPUT_FILE ${CMAKE_CURRENT_LIST_DIR}/memory.in
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 60)
+  file(READ ${log_file} log)
+  if(NOT status EQUAL 0 OR NOT log MATCHES "cpu68_Run: _Core00 started")
+    message(FATAL_ERROR "${run}: status ${status}, log file:\n${log}")
+  endif()
+  if(run STREQUAL "verbose")
+    if(NOT err MATCHES "cpu68_Run: _Core00 started")
+      message(FATAL_ERROR "--verbose printed no log:\n${err}")
+    endif()
+  elseif(NOT err STREQUAL "")
+    message(FATAL_ERROR "${run}: standard error is not quiet:\n${err}")
+  endif()
+endforeach()
+if(NOT EXISTS ${log_file}.old)
+  message(FATAL_ERROR "the previous run's log was not kept")
+endif()
 
 # A resource folder that holds one of the two files, or neither: each missing one is named.
 file(REMOVE_RECURSE ${WORK})

@@ -4,7 +4,7 @@
 
 #include "memory/io_slots.h"
 #include "memory/mmu.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "utilities/log.h"
 
 // Guest memory as start-up leaves it: CPU 6, 64 KB pages, 64 MB mapped from 0.

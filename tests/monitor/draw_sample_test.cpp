@@ -4,6 +4,7 @@
 
 #include "host/headless/headless.h"
 #include "monitor_fixture.h"
+#include "terminal/graphics_unit.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -18,10 +19,12 @@ class DrawSample : public MonitorTest {
     t_InitWindow(0, 24, 80, 25, 16, "MenloRegular 16x32.font");
     ASSERT_TRUE(t_Windows[0].Initialized) << log_captured();
     cpu68_InitCore0Table();
+    cpu68_InstallGraphicsUnit(&t_GraphicsUnit());
   }
   // The run's instruction counts would show in the listings of later tests.
   void TearDown() override {
     cpu68_ClearStatistics();
+    cpu68_InstallGraphicsUnit(nullptr);
     t_ResetTerminal();
     host_Install(nullptr);
     MonitorTest::TearDown();

@@ -12,7 +12,7 @@
 #include "monitor/links.h"
 #include "monitor/monitor.h"
 #include "monitor/run_commands.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "utilities/log.h"
 #include "utilities/text.h"
 

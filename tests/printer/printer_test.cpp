@@ -75,7 +75,7 @@ TEST_F(PrinterTest, InitPreparesTheWindowAndStartsOneThread) {
   auto log = log_capture_end();
   EXPECT_EQ(windows.ruler[host_PrinterWindow], ruler(160, false, true));
   EXPECT_TRUE(windows.plain.count(host_PrinterWindow));
-  EXPECT_EQ(windows.text[host_PrinterWindow], "");
+  EXPECT_EQ(windows.ViewText(host_PrinterWindow), "");  // under its lock: the thread may be updating it
   EXPECT_TRUE(p_PrinterBuffer().Elements.empty());
   EXPECT_TRUE(p_PrinterThreadRunning.load());
   auto first = log.find("p_PrinterAutoUpdateProcess: Start as thread #");
@@ -178,17 +178,66 @@ TEST_F(PrinterTest, ConsoleWritesAreAppendedAndShownInTheConsoleWindow) {
   EXPECT_TRUE(eventually([&] { return windows.ViewText(host_ConsoleWindow) == "Hallo Welt\n\xC3\xA4"; }));
 }
 
-TEST_F(PrinterTest, ThePrinterFileFollowsTheWindowAndIsEmptiedByClearing) {
+std::string temp_path(const std::string& name) {
   const char* tmp = std::getenv("QV64_TEST_TMP");
   const std::string dir = tmp ? tmp : "/tmp";
   std::filesystem::create_directories(dir);
-  const std::string path = dir + "/printer_follows.txt";
+  return dir + "/" + name;
+}
+
+TEST_F(PrinterTest, ThePrinterFileGetsEverythingPrintedAndIsRenewedByClearing) {
+  const std::string path = temp_path("printer_follows.txt");
+  setstringtofile(path, "from an earlier run");
   ASSERT_TRUE(p_SetPrinterFile(path));
+  EXPECT_EQ(getstringfromfile(path), "") << "a new file from the start";
   p_StartPrinterThread();
-  p_PrinterWrite(Text{{'a', 0xE4}});
-  EXPECT_TRUE(eventually([&] { return getstringfromfile(path) == "a\xC3\xA4"; }));
+  // Latin-1 in one write, then a UTF-8 character cut between two writes.
+  p_PrinterWrite(Text{{'a', 0xE4, '\r'}});
+  EXPECT_TRUE(eventually([&] { return getstringfromfile(path) == "a\xC3\xA4\n"; }));
+  p_PrinterWrite(Text{{'b', 0xC3}});
+  EXPECT_TRUE(eventually([&] { return windows.ViewText(host_PrinterWindow).find('b') != std::string::npos; }));
+  p_PrinterWrite(Text{{0xB6}});
+  // What the guest reads back stays in the file.
+  EXPECT_EQ(p_PrinterTake(), 'a');
+  EXPECT_TRUE(eventually([&] { return getstringfromfile(path) == "a\xC3\xA4\nb\xC3\xB6"; })) << getstringfromfile(path);
+
   EXPECT_TRUE(p_ClearPrinter());
   EXPECT_EQ(getstringfromfile(path), "");
+  p_PrinterPut('c');
+  p_WritePrinterFile();
+  EXPECT_EQ(getstringfromfile(path), "c");
+  // After the final write nothing touches the file: the process is ending.
+  p_PrinterPut('d');
+  EXPECT_TRUE(eventually([&] { return windows.ViewText(host_PrinterWindow) == "cd"; }));
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(getstringfromfile(path), "c");
+}
+
+TEST_F(PrinterTest, ThePrinterFileThatCannotBeMadeIsRefused) {
+  EXPECT_FALSE(p_SetPrinterFile(temp_path("no such folder/printer.txt")));
+  p_PrinterPut('x');
+  p_WritePrinterFile();
+  EXPECT_FALSE(std::filesystem::exists(temp_path("no such folder")));
+}
+
+TEST_F(PrinterTest, BuffersKeepTheirLastSixteenMebibytesAndTheFileEverything) {
+  const std::string path = temp_path("printer_all.txt");
+  ASSERT_TRUE(p_SetPrinterFile(path));
+  // Three-byte characters, so that the cut must find a character's start.
+  std::string euro;
+  for (int i = 0; i < 1 << 20; ++i) euro += "\xE2\x82\xAC";
+  const Text chunk{{euro.begin(), euro.end()}};
+  for (int round = 0; round < 7; ++round) {
+    p_PrinterWrite(chunk);
+    p_ConsoleWrite(euro);
+  }
+  for (Text kept : {p_PrinterBuffer(), p_ConsoleBuffer()}) {
+    EXPECT_GE(kept.Elements.size(), p_WindowTextLimit - 2);
+    EXPECT_LE(kept.Elements.size(), p_WindowTextLimit + p_WindowTextLimit / 16);
+    EXPECT_EQ(kept.Elements.front(), 0xE2) << "cut inside a character";
+  }
+  p_WritePrinterFile();
+  EXPECT_EQ(std::filesystem::file_size(path), 7 * euro.size());
 }
 
 }  // namespace

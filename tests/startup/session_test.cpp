@@ -17,7 +17,7 @@
 #include "printer/printer.h"
 #include "startup/main_program.h"
 #include "startup/transcript.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/window.h"
 #include "utilities/log.h"
 

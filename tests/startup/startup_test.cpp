@@ -17,7 +17,7 @@
 #include "startup/resource_lookup.h"
 #include "startup/transcript.h"
 #include "printer/printer.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "utilities/log.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +112,8 @@ TEST(Options, CommandLines) {
       {{"--log="}, false, false, false, "", "", "option --log needs a value"},
       {{"--batch", "-x"}, true, false, false, "", "", "unknown option: -x"},
       {{"a.obj", "--batch", "--", "-b.obj"}, true, false, false, "", "", ""},
+      {{"--log", "-"}, false, false, false, "", "-", ""},
+      {{"--batch", "--terminal"}, true, false, false, "", "", "--batch and --terminal cannot be used together"},
   };
   for (const Case& c : cases) {
     startup_Options o = startup_ParseOptions(c.args);
@@ -126,6 +128,12 @@ TEST(Options, CommandLines) {
   EXPECT_EQ(startup_ParseOptions({"--batch", "--printer", "/p.txt"}).PrinterFile, "/p.txt");
   EXPECT_EQ(startup_ParseOptions({"--printer=/p.txt"}).PrinterFile, "/p.txt");
   EXPECT_EQ(startup_ParseOptions({"--printer"}).Error, "option --printer needs a value");
+  EXPECT_TRUE(startup_ParseOptions({"--batch", "--verbose"}).Verbose);
+  EXPECT_EQ(startup_ParseOptions({}).Graphics, "auto");
+  EXPECT_EQ(startup_ParseOptions({"--graphics=sixel"}).Graphics, "sixel");
+  EXPECT_EQ(startup_ParseOptions({"--graphics", "pixels"}).Error,
+            "--graphics takes auto, kitty, sixel, blocks or off, not pixels");
+  EXPECT_FALSE(startup_ParseOptions({"--batch"}).Verbose);
   startup_Options files = startup_ParseOptions({"a.obj", "--terminal", "--", "-b.obj"});
   EXPECT_TRUE(files.Terminal);
   EXPECT_EQ(files.Documents, (std::vector<std::string>{"a.obj", "-b.obj"}));
@@ -179,6 +187,31 @@ TEST(ResourceLookup, ExplicitThenEnvironmentThenBesideTheExecutable) {
   EXPECT_EQ(startup_FindResources("", built).Folder, (root / "build" / "resources").string() + "/");
   log_capture_end();
   unsetenv("QV64_RESOURCES");
+}
+
+TEST(ResourceLookup, DefaultLogFileInTheStateFolder) {
+  fs::path root = temp_folder("state");
+  std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", (root / "home").c_str(), 1);
+  std::string xdg = (root / "xdg").string();
+  struct Case {
+    const char* state;  // nullptr: unset
+    fs::path file;
+  } cases[] = {
+      {xdg.c_str(), root / "xdg" / "qv64" / "qv64.log"},
+      {nullptr, root / "home" / ".local" / "state" / "qv64" / "qv64.log"},
+      {"relative/state", root / "home" / ".local" / "state" / "qv64" / "qv64.log"},  // not absolute: ignored
+  };
+  for (const Case& c : cases) {
+    if (c.state)
+      setenv("XDG_STATE_HOME", c.state, 1);
+    else
+      unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(fs::path(startup_DefaultLogFile()), c.file) << (c.state ? c.state : "(unset)");
+    EXPECT_TRUE(fs::is_directory(c.file.parent_path())) << c.file;
+  }
+  unsetenv("XDG_STATE_HOME");
+  setenv("HOME", home.c_str(), 1);
 }
 
 TEST(Transcript, LineEndsCharactersAndDroppedControls) {

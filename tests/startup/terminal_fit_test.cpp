@@ -27,7 +27,23 @@ TEST(TerminalFit, SmallTerminalsShowWhatFitsAroundTheCursor) {
     EXPECT_EQ(!fit.Notice.empty(), c.notice) << c.what;
     EXPECT_LE(static_cast<int64_t>(fit.Notice.size()), c.columns) << c.what;
   }
-  EXPECT_EQ(startup_FitWindow(80, 25, 1, 79, 30).Notice, "qv64 needs a terminal of 80 x 25 characters (this one has 79 x 30)");
+}
+
+TEST(TerminalFit, TheNoticeShortensToTheTerminalsWidth) {
+  struct Case {
+    int64_t columns;
+    const char* notice;
+  } cases[] = {
+      {79, "qv64 needs a terminal of 80 x 25 characters (this one has 79 x 30)"},
+      {60, "qv64 needs 80 x 25 (this terminal has 60 x 30)"},
+      {40, "qv64 needs 80 x 25 (has 40 x 30)"},
+      {30, "qv64 needs 80 x 25"},
+      {15, "needs 80 x 25"},
+      {8, "80x25"},
+      {3, "80x"},
+      {0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(startup_FitWindow(80, 25, 1, c.columns, 30).Notice, c.notice) << c.columns;
 }
 
 }  // namespace

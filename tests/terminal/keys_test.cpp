@@ -70,14 +70,18 @@ TEST_F(Keys, ModifierFields) {
   EXPECT_TRUE(t_CurrentKeyEvent.FnPressed);
 }
 
-// Characters without a one-byte code queue nothing; that includes the private
-// characters past the host's function keys, which must not become values
-// above 255.
-TEST_F(Keys, CharactersWithoutACodeQueueNothing) {
+// Characters without a one-byte code queue a refused key in their place (a
+// dialog's name field beeps for it), which reads as no key; that includes the
+// private characters past the host's function keys, which must not become
+// values above 255.
+TEST_F(Keys, CharactersWithoutACodeQueueARefusedKey) {
   open_monitor();
   for (const char* c : {"\u0151", "\uf8ff", "\uf750", "\ufffd", "\U0001F600"}) {
     t_KeyEventHandler(0, press(0, c));
-    EXPECT_FALSE(t_KeyPending.load()) << c;
+    ASSERT_EQ(t_QueueLength(t_Queue::Key), 1u) << c;
+    EXPECT_EQ(t_GetKey(), -1) << c;
+    EXPECT_EQ(t_CurrentKeyEvent.Value, t_RefusedKey) << c;
+    EXPECT_EQ(t_CurrentKeyEvent.Description, c);
     EXPECT_EQ(t_QueueLength(t_Queue::Key), 0u) << c;
   }
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -32,4 +36,40 @@ TEST(Log, LinesFromManyThreadsAreNeverTorn) {
     EXPECT_EQ(line.find_first_not_of(line[8], 8), std::string::npos) << line;
   }
   EXPECT_EQ(lines, 800u);
+}
+
+namespace {
+
+std::string file_text(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(Log, BoundedFileKeepsThePreviousRunAndStaysSmall) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("qv64_log_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string path = (dir / "qv64.log").string();
+  {
+    std::ofstream(path) << "earlier run\n";
+  }
+  ASSERT_TRUE(log_tobounded(path, 40));
+  logline("first", "0123456789");  // 18 bytes
+  logline("second", "012345678");  // 18 bytes: 36 in all, within the limit
+  EXPECT_EQ(file_text(path), "first: 0123456789\nsecond: 012345678\n");
+  EXPECT_EQ(file_text(path + ".old"), "earlier run\n");
+  logline("third", "0123456789");  // would pass 40: the full file moves aside
+  EXPECT_EQ(file_text(path), "third: 0123456789\n");
+  EXPECT_EQ(file_text(path + ".old"), "first: 0123456789\nsecond: 012345678\n");
+  // One line longer than the limit is still written whole, alone in its file.
+  logline("long", std::string(50, 'x'));
+  EXPECT_EQ(file_text(path), "long: " + std::string(50, 'x') + "\n");
+  log_tostdout();
+  // A file that cannot be made leaves the log where it was.
+  EXPECT_FALSE(log_tobounded((dir / "missing" / "qv64.log").string(), 40));
+  EXPECT_EQ(log_sink(), LogSink::StandardOutput);
+  fs::remove_all(dir);
 }

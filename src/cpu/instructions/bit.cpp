@@ -12,11 +12,9 @@ enum class Op { Change, Clear, Set };
 template <Op O>
 void op_bit() {
   bool sup = supervisor();
-  cpu68_EA number = decode<SIZE_X, ACCESS_SOURCE>(operand_byte(), sup);
-  cpu68_EA value = decode_next<SIZE_X, ACCESS_SOURCE>(sup);
-  cpu68_EA dst = decode_next<SIZE_X, ACCESS_DESTINATION>(sup);
-  if (int64_t e = first_error(number, value, dst)) [[unlikely]]
-    return raise(e);
+  Operand<SIZE_X, ACCESS_SOURCE> number, value;
+  Operand<SIZE_X, ACCESS_DESTINATION> dst;
+  if (!open_operands<FirstEA::InWord>(sup, number, value, dst)) return;
   const uint64_t bit = uint64_t{1} << (number.Value & 63);
   const uint64_t v = value.Value;
   uint64_t r = O == Op::Change ? v ^ bit : O == Op::Clear ? v & ~bit : v | bit;
@@ -24,11 +22,8 @@ void op_bit() {
 }
 
 void op_bittst() {
-  bool sup = supervisor();
-  cpu68_EA number = decode<SIZE_X, ACCESS_SOURCE>(operand_byte(), sup);
-  cpu68_EA value = decode_next<SIZE_X, ACCESS_SOURCE>(sup);
-  if (int64_t e = first_error(number, value)) [[unlikely]]
-    return raise(e);
+  Operand<SIZE_X, ACCESS_SOURCE> number, value;
+  if (!open_operands<FirstEA::InWord>(supervisor(), number, value)) return;
   const uint64_t bit = uint64_t{1} << (number.Value & 63);
   set_reg(REG_SR, (reg(REG_SR) & ~(SR_N | SR_Z)) | ((value.Value & bit) == 0 ? int64_t{SR_Z} : 0));
 }

@@ -35,18 +35,16 @@ void fill(int64_t a, int64_t b, uint64_t value, bool sup) {
 
 void op_clrblk() {
   bool sup = supervisor();
-  cpu68_EA a = decode_first_extended(SIZE_X, ACCESS_ADDRESS, sup);
-  cpu68_EA b = decode_next<SIZE_X, ACCESS_ADDRESS>(sup);
-  if (int64_t e = first_error(a, b)) return raise(e);
+  Operand<SIZE_X, ACCESS_ADDRESS> a, b;
+  if (!open_operands<FirstEA::AtPC>(sup, a, b)) return;
   fill(a.Location, b.Location, 0, sup);
 }
 
 void op_setblk() {
   bool sup = supervisor();
-  cpu68_EA v = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
-  cpu68_EA a = decode_next<SIZE_X, ACCESS_ADDRESS>(sup);
-  cpu68_EA b = decode_next<SIZE_X, ACCESS_ADDRESS>(sup);
-  if (int64_t e = first_error(v, a, b)) return raise(e);
+  Operand<SIZE_X, ACCESS_SOURCE> v;
+  Operand<SIZE_X, ACCESS_ADDRESS> a, b;
+  if (!open_operands<FirstEA::AtPC>(sup, v, a, b)) return;
   fill(a.Location, b.Location, v.Value & 0xFF, sup);
 }
 
@@ -54,10 +52,9 @@ void op_setblk() {
 // that overlapping blocks come out as the source was.
 void op_moveblk() {
   bool sup = supervisor();
-  cpu68_EA n = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
-  cpu68_EA s = decode_next<SIZE_X, ACCESS_ADDRESS>(sup);
-  cpu68_EA d = decode_next<SIZE_X, ACCESS_ADDRESS>(sup);
-  if (int64_t e = first_error(n, s, d)) return raise(e);
+  Operand<SIZE_X, ACCESS_SOURCE> n;
+  Operand<SIZE_X, ACCESS_ADDRESS> s, d;
+  if (!open_operands<FirstEA::AtPC>(sup, n, s, d)) return;
   if (static_cast<int64_t>(n.Value) < 1) return;
   const uint64_t count = n.Value;
   const bool ascending = s.Location >= d.Location;

@@ -36,8 +36,8 @@ constexpr int64_t kEpoch2001 = 978307200;
 template <int64_t Per>
 void op_time_since_2001() {
   bool sup = supervisor();
-  cpu68_EA dst = decode_first_extended(SIZE_X, ACCESS_DESTINATION, sup);
-  if (dst.Error != 0) return raise(dst.Error);
+  Operand<SIZE_X, ACCESS_DESTINATION> dst;
+  if (!open_operands<FirstEA::AtPC>(sup, dst)) return;
   // Nanoseconds since 2001 fit 64 bits until 2293; truncation as the
   // division does it is towards zero, which matches for times after 2001.
   const int64_t ns = source.Nanoseconds() - kEpoch2001 * 1000000000;
@@ -46,15 +46,15 @@ void op_time_since_2001() {
 
 void op_cpurev() {
   bool sup = supervisor();
-  cpu68_EA dst = decode_first_extended(SIZE_X, ACCESS_DESTINATION, sup);
-  if (dst.Error != 0) return raise(dst.Error);
+  Operand<SIZE_X, ACCESS_DESTINATION> dst;
+  if (!open_operands<FirstEA::AtPC>(sup, dst)) return;
   raise(write_nz<SIZE_X>(0x400000004, dst.Location, sup));
 }
 
 void op_getclock() {
   bool sup = supervisor();
-  cpu68_EA dst = decode_first_extended(SIZE_X, ACCESS_DESTINATION, sup);
-  if (dst.Error != 0) return raise(dst.Error);
+  Operand<SIZE_X, ACCESS_DESTINATION> dst;
+  if (!open_operands<FirstEA::AtPC>(sup, dst)) return;
   const cpu68_LocalTime t = source.LocalTime();
   const uint64_t packed = static_cast<uint64_t>(t.Year) << 48 | static_cast<uint64_t>(t.Month) << 40 |
                           static_cast<uint64_t>(t.Day) << 32 | static_cast<uint64_t>(t.Weekday) << 24 |
@@ -65,8 +65,8 @@ void op_getclock() {
 
 void op_setclock() {
   bool sup = supervisor();
-  cpu68_EA value = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
-  if (value.Error != 0) return raise(value.Error);
+  Operand<SIZE_X, ACCESS_SOURCE> value;
+  if (!open_operands<FirstEA::AtPC>(sup, value)) return;
   logline("cpu68_CMD00_121", "SETCLOCK #$" + hexstringmin(static_cast<int64_t>(value.Value)) + " (not implemented)");
 }
 
@@ -84,8 +84,8 @@ uint64_t random_byte() {
 
 void op_random() {
   bool sup = supervisor();
-  cpu68_EA dst = decode_first_extended(SIZE_X, ACCESS_DESTINATION, sup);
-  if (dst.Error != 0) return raise(dst.Error);
+  Operand<SIZE_X, ACCESS_DESTINATION> dst;
+  if (!open_operands<FirstEA::AtPC>(sup, dst)) return;
   uint64_t value = 0;
   for (int i = 0; i < 8; ++i) value = value << 8 | random_byte();
   raise(write_nz<SIZE_X>(value, dst.Location, sup));
@@ -93,8 +93,8 @@ void op_random() {
 
 void op_randseed() {
   bool sup = supervisor();
-  cpu68_EA value = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
-  if (value.Error != 0) return raise(value.Error);
+  Operand<SIZE_X, ACCESS_SOURCE> value;
+  if (!open_operands<FirstEA::AtPC>(sup, value)) return;
   source.Seed(static_cast<uint32_t>(((value.Value >> 32) ^ value.Value) & 0x7FFFFFFF));
 }
 

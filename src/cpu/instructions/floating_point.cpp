@@ -146,15 +146,15 @@ void op_fptoint() {
 
 void op_fpclr() {
   bool sup = supervisor();
-  cpu68_EA d = decode_first_extended(SIZE_X, ACCESS_DESTINATION, sup);
-  if (d.Error != 0) return raise(d.Error);
+  Operand<SIZE_X, ACCESS_DESTINATION> d;
+  if (!open_operands<FirstEA::AtPC>(sup, d)) return;
   raise(write_nz<SIZE_X>(0, d.Location, sup));
 }
 
 void op_fptst() {
   bool sup = supervisor();
-  cpu68_EA s = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
-  if (s.Error != 0) return raise(s.Error);
+  Operand<SIZE_X, ACCESS_SOURCE> s;
+  if (!open_operands<FirstEA::AtPC>(sup, s)) return;
   double v = as_double(s.Value);
   int64_t flags = 0;
   if (v < 0) flags |= SR_N;

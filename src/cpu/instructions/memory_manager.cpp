@@ -17,11 +17,9 @@ constexpr int64_t kTableEntries = 0x1000000;
 bool valid_page(int64_t page) { return page >= 0 && page < kTableEntries; }
 
 void op_mmuset() {
-  bool sup = supervisor();
-  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
-  cpu68_EA entry = decode_first_extended(SIZE_L, ACCESS_SOURCE, sup);
-  cpu68_EA page = decode_next<SIZE_L, ACCESS_ADDRESS>(sup);
-  if (int64_t e = first_error(entry, page)) return raise(e);
+  Operand<SIZE_L, ACCESS_SOURCE> entry;
+  Operand<SIZE_L, ACCESS_ADDRESS> page;
+  if (!open_operands<FirstEA::AtPC, Privilege::Supervisor>(supervisor(), entry, page)) return;
   if (!valid_page(page.Location)) return raise(CPU68_MMU_EXCEPTION);
   // Through the memory layer, so that the open translations of every core see it.
   mmu_SetPageEntry(static_cast<uint64_t>(page.Location), static_cast<uint32_t>(entry.Value));
@@ -30,19 +28,16 @@ void op_mmuset() {
 
 void op_mmuget() {
   bool sup = supervisor();
-  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
-  cpu68_EA page = decode_first_extended(SIZE_L, ACCESS_ADDRESS, sup);
-  cpu68_EA dst = decode_next<SIZE_L, ACCESS_DESTINATION>(sup);
-  if (int64_t e = first_error(page, dst)) return raise(e);
+  Operand<SIZE_L, ACCESS_ADDRESS> page;
+  Operand<SIZE_L, ACCESS_DESTINATION> dst;
+  if (!open_operands<FirstEA::AtPC, Privilege::Supervisor>(sup, page, dst)) return;
   if (!valid_page(page.Location)) return raise(CPU68_MMU_EXCEPTION);
   raise(write_nz<SIZE_L>(mmu_PageEntry(static_cast<uint64_t>(page.Location)), dst.Location, sup));
 }
 
 void op_mmubits() {
-  bool sup = supervisor();
-  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
-  cpu68_EA bits = decode_first_extended(SIZE_B, ACCESS_SOURCE, sup);
-  if (bits.Error != 0) return raise(bits.Error);
+  Operand<SIZE_B, ACCESS_SOURCE> bits;
+  if (!open_operands<FirstEA::AtPC, Privilege::Supervisor>(supervisor(), bits)) return;
   const int64_t n = static_cast<int64_t>(bits.Value & 0xFF);
   if (n < 8 || n > 32) return raise(CPU68_MMU_EXCEPTION);
   const bool made = mmu_Init(6, n);
@@ -58,12 +53,10 @@ bool mapping_fits(int64_t start, uint64_t size) {
 }
 
 void op_mmualloc() {
-  bool sup = supervisor();
-  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
-  cpu68_EA region = decode_first_extended(SIZE_B, ACCESS_SOURCE, sup);
-  cpu68_EA size = decode_next<SIZE_L, ACCESS_SOURCE>(sup);
-  cpu68_EA start = decode_next<SIZE_X, ACCESS_ADDRESS>(sup);
-  if (int64_t e = first_error(region, size, start)) return raise(e);
+  Operand<SIZE_B, ACCESS_SOURCE> region;
+  Operand<SIZE_L, ACCESS_SOURCE> size;
+  Operand<SIZE_X, ACCESS_ADDRESS> start;
+  if (!open_operands<FirstEA::AtPC, Privilege::Supervisor>(supervisor(), region, size, start)) return;
   const uint64_t bytes = size.Value & 0xFFFFFFFF;
   if (!mapping_fits(start.Location, bytes)) return raise(CPU68_MMU_EXCEPTION);
   const bool made =

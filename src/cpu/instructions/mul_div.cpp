@@ -56,11 +56,9 @@ void log_muls(uint64_t s, uint64_t d, u128 p) {
 template <int Size, bool Signed>
 void op_multiply() {
   bool sup = supervisor();
-  cpu68_EA src = decode<Size, ACCESS_SOURCE>(operand_byte(), sup);
-  cpu68_EA dst = decode_next<Size, ACCESS_DESTINATION>(sup);
-  cpu68_EA high = decode_next<Size, ACCESS_DESTINATION>(sup);
-  if (int64_t e = first_error(src, dst, high)) [[unlikely]]
-    return raise(e);
+  Operand<Size, ACCESS_SOURCE> src;
+  Operand<Size, ACCESS_DESTINATION> dst, high;
+  if (!open_operands<FirstEA::InWord>(sup, src, dst, high)) return;
   uint64_t s = src.Value & kMask<Size>, d = dst.Value & kMask<Size>;
   u128 p = product<Size, Signed>(d, s);
   if constexpr (Signed) log_muls<Size>(s, d, p);
@@ -96,11 +94,9 @@ inline void divide(uint64_t d, uint64_t s, uint64_t& q, uint64_t& r) {
 template <int Size, bool Signed>
 void op_divide() {
   bool sup = supervisor();
-  cpu68_EA src = decode<Size, ACCESS_SOURCE>(operand_byte(), sup);
-  cpu68_EA dst = decode_next<Size, ACCESS_DESTINATION>(sup);
-  cpu68_EA rest = decode_next<Size, ACCESS_DESTINATION>(sup);
-  if (int64_t e = first_error(src, dst, rest)) [[unlikely]]
-    return raise(e);
+  Operand<Size, ACCESS_SOURCE> src;
+  Operand<Size, ACCESS_DESTINATION> dst, rest;
+  if (!open_operands<FirstEA::InWord>(sup, src, dst, rest)) return;
   uint64_t s = src.Value & kMask<Size>, d = dst.Value & kMask<Size>;
   if (s == 0) return raise(CPU68_DIVISION_BY_ZERO);
   uint64_t q, r;

@@ -18,21 +18,17 @@ constexpr int64_t kExecutingCore = 0;
 bool valid_core(uint64_t value) { return value < static_cast<uint64_t>(CPU68_CORES); }
 
 void op_corerun() {
-  bool sup = supervisor();
-  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
-  cpu68_EA core = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
-  cpu68_EA address = decode_next<SIZE_X, ACCESS_ADDRESS>(sup);
-  if (int64_t e = first_error(core, address)) return raise(e);
+  Operand<SIZE_X, ACCESS_SOURCE> core;
+  Operand<SIZE_X, ACCESS_ADDRESS> address;
+  if (!open_operands<FirstEA::AtPC, Privilege::Supervisor>(supervisor(), core, address)) return;
   if (!valid_core(core.Value)) return raise(CPU68_PRIVILEGE_VIOLATION);
   cpu68_CORERUN(static_cast<int64_t>(core.Value), address.Location);
 }
 
 template <void (*Control)(int64_t)>
 void op_core_control() {
-  bool sup = supervisor();
-  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
-  cpu68_EA core = decode_first_extended(SIZE_B, ACCESS_SOURCE, sup);
-  if (core.Error != 0) return raise(core.Error);
+  Operand<SIZE_B, ACCESS_SOURCE> core;
+  if (!open_operands<FirstEA::AtPC, Privilege::Supervisor>(supervisor(), core)) return;
   // Immediates come with all their bits; the number is a byte.
   uint64_t n = core.Value & 0xFF;
   if (!valid_core(n)) return raise(CPU68_PRIVILEGE_VIOLATION);
@@ -41,18 +37,16 @@ void op_core_control() {
 
 void op_corenum() {
   bool sup = supervisor();
-  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
-  cpu68_EA dst = decode_first_extended(SIZE_X, ACCESS_DESTINATION, sup);
-  if (dst.Error != 0) return raise(dst.Error);
+  Operand<SIZE_X, ACCESS_DESTINATION> dst;
+  if (!open_operands<FirstEA::AtPC, Privilege::Supervisor>(sup, dst)) return;
   raise(write_nz<SIZE_X>(kExecutingCore, dst.Location, sup));
 }
 
 void op_coresr() {
   bool sup = supervisor();
-  if (!sup) return raise(CPU68_PRIVILEGE_VIOLATION);
-  cpu68_EA core = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
-  cpu68_EA dst = decode_next<SIZE_X, ACCESS_DESTINATION>(sup);
-  if (int64_t e = first_error(core, dst)) return raise(e);
+  Operand<SIZE_X, ACCESS_SOURCE> core;
+  Operand<SIZE_X, ACCESS_DESTINATION> dst;
+  if (!open_operands<FirstEA::AtPC, Privilege::Supervisor>(sup, core, dst)) return;
   if (!valid_core(core.Value)) return raise(CPU68_PRIVILEGE_VIOLATION);
   uint64_t sr = static_cast<uint64_t>(cpu68_GetRegister(static_cast<int64_t>(core.Value), REG_SR));
   raise(write_nz<SIZE_X>(sr & ~(uint64_t{0xFFFF} | (uint64_t{1} << 63)), dst.Location, sup));
@@ -62,9 +56,8 @@ void op_coresr() {
 // meanwhile, so that "Stop" reaches a waiting core, and the thread sleeps
 // in steps of at most 1 ms instead of keeping a host core busy.
 void op_suspend() {
-  bool sup = supervisor();
-  cpu68_EA t = decode_first_extended(SIZE_X, ACCESS_SOURCE, sup);
-  if (t.Error != 0) return raise(t.Error);
+  Operand<SIZE_X, ACCESS_SOURCE> t;
+  if (!open_operands<FirstEA::AtPC>(supervisor(), t)) return;
   const int64_t ns = static_cast<int64_t>(t.Value);
   if (ns < 1) return;
   using clock = std::chrono::steady_clock;

@@ -83,8 +83,8 @@ bool link_registers(int64_t byte, int& a, int& b) {
 
 void op_link() {
   bool sup = supervisor();
-  cpu68_EA size = decode_first_extended(SIZE_L, ACCESS_SOURCE, sup);
-  if (size.Error != 0) return raise(size.Error);
+  Operand<SIZE_L, ACCESS_SOURCE> size;
+  if (!open_operands<FirstEA::AtPC>(sup, size)) return;
   int64_t byte = fetch_byte(sup);
   if (byte < 0) return raise(byte);
   int a, b;

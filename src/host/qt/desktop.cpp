@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,8 @@
 #include "host/inbound.h"
 #include "host/qt/app_delegate.h"
 #include "host/qt/qt_host.h"
+#include "host/qt/views.h"
+#include "utilities/log.h"
 
 namespace {
 
@@ -28,6 +33,21 @@ void snapshot(QtHost& host) {
 
 }  // namespace
 
+QTranslator* qt_LoadGermanTranslations(QCoreApplication& application) {
+  // The menus are German: so are Qt's own texts (shortcut names, context
+  // menus, the file panels' buttons) and the formats of the locale.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  auto* translator = new QTranslator(&application);
+  if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"), folder)) {
+    QCoreApplication::installTranslator(translator);
+    return translator;
+  }
+  logline("qt_LoadGermanTranslations", "No German translations of Qt in " + folder.toStdString() + ".");
+  delete translator;
+  return nullptr;
+}
+
 bool qt_DisplayPresent() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
     if (const char* value = std::getenv(name); value && *value) return true;
@@ -38,8 +58,11 @@ int qt_RunDesktop(int argc, char** argv, const qt_DesktopOptions& options) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("qv64"));
   QApplication::setDesktopFileName(QStringLiteral("qv64"));
-  // Closing the last window hides it; only "Beenden" ends the application.
+  qt_LoadGermanTranslations(application);
+  // The close box hides a window; hiding the last one quits as "Beenden" does
+  // (exit, not quit: quit asks every window to close, and ours only hide).
   QApplication::setQuitOnLastWindowClosed(false);
+  qt_SetQuitHandler([] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); });
 
   QtHost host;
   if (!options.ResourceFolder.empty()) host.SetResourceFolder(options.ResourceFolder);

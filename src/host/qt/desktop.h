@@ -12,6 +12,14 @@ struct qt_DesktopOptions {
   std::vector<std::string> Documents;  // opened as file events once the program runs
 };
 
+class QCoreApplication;
+class QTranslator;
+
+// Installs Qt's German translations (from Qt's translations folder) and makes
+// German the default locale. The translator, owned by the application; nullptr
+// (and a log line) when they are missing.
+QTranslator* qt_LoadGermanTranslations(QCoreApplication& application);
+
 // Whether a desktop can be reached (an X11 or Wayland display, or a Qt platform named).
 bool qt_DisplayPresent();
 

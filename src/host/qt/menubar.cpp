@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "host/inbound.h"
+#include "host/qt/views.h"
 
 namespace {
 
@@ -16,6 +17,18 @@ QKeySequence shortcut_of(const shell_MenuItem& item) {
   QString key = QString::fromStdString(item.KeyChar).toUpper();
   bool letter = key.size() == 1 && key[0] >= QChar('A') && key[0] <= QChar('Z');
   return QKeySequence((letter ? QStringLiteral("Ctrl+Shift+") : QStringLiteral("Ctrl+")) + key);
+}
+
+// The desktop's own setting in the "Fenster" menu: one action for every menu bar.
+QAction* integer_scaling_action() {
+  static QAction* action = [] {
+    auto* a = new QAction(QStringLiteral("Ganzzahlig skalieren (scharfe Pixel)"), qApp);
+    a->setCheckable(true);
+    a->setChecked(qt_IntegerScaling());
+    QObject::connect(a, &QAction::toggled, qApp, [](bool on) { qt_SetIntegerScaling(on); });
+    return a;
+  }();
+  return action;
 }
 
 }  // namespace
@@ -41,7 +54,14 @@ void qt_FillMenuBar(QMenuBar* bar) {
         continue;
       }
       shell_MenuSender sender{true, menu.Title, item.Title, item.KeyChar, item.KeyMods, item.Tag};
-      QObject::connect(action, &QAction::triggered, action, [sender] { t_MenuEventHandler(sender); });
+      QObject::connect(action, &QAction::triggered, action, [sender] {
+        t_MenuEventHandler(sender);
+        qt_QuitWhenNoWindowShows();  // "Alle Fenster ausblenden" and the like
+      });
+    }
+    if (menu.Title == "Fenster") {
+      qmenu->addSeparator();
+      qmenu->addAction(integer_scaling_action());
     }
   }
 }

@@ -4,5 +4,6 @@
 
 #include <QMenuBar>
 
-// Fills (or refills) a menu bar from shell_Menus(). "Beenden" quits the application.
+// Fills (or refills) a menu bar from shell_Menus(). "Beenden" quits the
+// application; "Fenster" ends with the desktop's own item for integer scaling.
 void qt_FillMenuBar(QMenuBar* bar);

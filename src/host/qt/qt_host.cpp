@@ -84,7 +84,7 @@ QtHost::QtHost() : main_context_(new QObject) {
   shell_[1] = new TextWindow(9, QStringLiteral("Virtueller Drucker"));
   shell_[2] = new TextWindow(10, QStringLiteral("Systemkonsole"));
   shell_[3] = plain_window(11, QStringLiteral("Einstellungen"), QStringLiteral("Keine Einstellungen"));
-  shell_[4] = plain_window(12, QStringLiteral("qv64"), QStringLiteral("qv64 – 68QV64-Emulator und Monitor"));
+  shell_[4] = plain_window(12, QStringLiteral("Hauptfenster"), QStringLiteral("qv64 – 68QV64-Emulator und Monitor"));
   MenusChanged();
 }
 

@@ -1,5 +1,6 @@
 #include "host/qt/views.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -9,7 +10,11 @@
 #include <QPainter>
 #include <QUrl>
 #include <QResizeEvent>
+#include <QSettings>
+#include <QStandardPaths>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "host/inbound.h"
 #include "host/qt/keymap.h"
@@ -26,20 +31,31 @@ void GuestView::SetBorderColor(QColor color) {
   update();
 }
 
-QRect GuestView::PictureRect() const {
+GuestView::Fit GuestView::fit() const {
   auto g = t_WindowGeometry(number_);
   double natural_w = g.Width + 2 * g.BorderWidth, natural_h = g.Height + 2 * g.BorderHeight;
-  if (natural_w <= 0 || natural_h <= 0) return rect();
-  // Margins scale with the picture when the user resizes the window.
-  double sx = width() / natural_w, sy = height() / natural_h;
-  return QRectF(g.BorderWidth * sx, g.BorderHeight * sy, g.Width * sx, g.Height * sy).toRect();
+  if (natural_w <= 0 || natural_h <= 0 || width() <= 0 || height() <= 0) return {};
+  double scale = std::min(width() / natural_w, height() / natural_h);
+  if (qt_IntegerScaling() && scale >= 1) scale = std::floor(scale);
+  return {scale, {(width() - natural_w * scale) / 2, (height() - natural_h * scale) / 2}};
+}
+
+QRect GuestView::PictureRect() const {
+  auto g = t_WindowGeometry(number_);
+  if (g.Width + 2 * g.BorderWidth <= 0 || g.Height + 2 * g.BorderHeight <= 0) return rect();
+  Fit f = fit();
+  return QRectF(f.Origin.x() + g.BorderWidth * f.Scale, f.Origin.y() + g.BorderHeight * f.Scale, g.Width * f.Scale,
+                g.Height * f.Scale)
+      .toRect();
 }
 
 QPointF GuestView::WindowLocation(QPointF local) const {
   auto g = t_WindowGeometry(number_);
-  double natural_w = g.Width + 2 * g.BorderWidth, natural_h = g.Height + 2 * g.BorderHeight;
-  if (natural_w <= 0 || natural_h <= 0 || width() <= 0 || height() <= 0) return {local.x(), height() - local.y()};
-  return {local.x() * natural_w / width(), natural_h - local.y() * natural_h / height()};
+  double natural_h = g.Height + 2 * g.BorderHeight;
+  if (g.Width + 2 * g.BorderWidth <= 0 || natural_h <= 0 || width() <= 0 || height() <= 0)
+    return {local.x(), height() - local.y()};
+  Fit f = fit();
+  return {(local.x() - f.Origin.x()) / f.Scale, natural_h - (local.y() - f.Origin.y()) / f.Scale};
 }
 
 void GuestView::paintEvent(QPaintEvent*) {
@@ -113,7 +129,47 @@ void HostWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   t_WindowVisible(uint8_t(number_), false);
   logline("t_MouseEventPostCloseBoxClick", "Window = " + std::to_string(number_));
+  qt_QuitWhenNoWindowShows();
 }
+
+namespace {
+
+std::optional<bool> integer_scaling;
+std::function<void()> quit_handler;
+
+}  // namespace
+
+QString qt_SettingsFile() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/qv64/qv64.conf");
+}
+
+bool qt_IntegerScaling() {
+  if (!integer_scaling) {
+    QSettings settings(qt_SettingsFile(), QSettings::IniFormat);
+    integer_scaling = settings.value(QStringLiteral("view/integerScaling"), false).toBool();
+  }
+  return *integer_scaling;
+}
+
+void qt_SetIntegerScaling(bool on) {
+  integer_scaling = on;
+  QSettings settings(qt_SettingsFile(), QSettings::IniFormat);
+  settings.setValue(QStringLiteral("view/integerScaling"), on);
+  settings.sync();
+  if (settings.status() != QSettings::NoError)
+    logline("qt_SetIntegerScaling", "The setting could not be written to " + qt_SettingsFile().toStdString() + ".");
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* view = dynamic_cast<GuestView*>(w)) view->update();
+}
+
+void qt_QuitWhenNoWindowShows() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && dynamic_cast<HostWindow*>(w)) return;
+  logline("qt_QuitWhenNoWindowShows", "No window is left on the screen: quitting.");
+  if (quit_handler) quit_handler();
+}
+
+void qt_SetQuitHandler(std::function<void()> quit) { quit_handler = std::move(quit); }
 
 void HostWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QWidget>
+#include <functional>
 
 #include "host/inbound.h"
 
@@ -16,7 +17,9 @@ class GuestView : public QWidget {
   int Number() const { return number_; }
   void SetBorderColor(QColor color);
   QColor BorderColor() const { return border_; }
-  // The area the picture fills: the view minus the window's margins.
+  // The area the picture fills. The picture with its margins keeps its shape,
+  // as large as the view allows (or, with integer scaling, as large as a
+  // whole multiple allows), centred, with bars of the border colour beside.
   QRect PictureRect() const;
   // Where a point of the view lies in the window at its natural size, in points
   // from the lower left (the picture may be shown scaled).
@@ -29,6 +32,12 @@ class GuestView : public QWidget {
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key for the guest
 
  private:
+  // The scale of the picture with its margins and where their top left lies.
+  struct Fit {
+    double Scale = 1;
+    QPointF Origin;
+  };
+  Fit fit() const;
   int number_;
   QColor border_{Qt::black};
   t_Image image_;  // reused between frames
@@ -46,6 +55,19 @@ class View06 final : public GuestView { public: explicit View06(QWidget* p) : Gu
 class View07 final : public GuestView { public: explicit View07(QWidget* p) : GuestView(7, p) {} };
 
 GuestView* qt_MakeView(int number, QWidget* parent);
+
+// After the user hid a window (its close box, a menu item): with no window of
+// the program left on the screen, nothing could bring one back, so the
+// program quits as "Beenden" does, through the quit handler the desktop sets.
+void qt_QuitWhenNoWindowShows();
+void qt_SetQuitHandler(std::function<void()> quit);
+
+// Sharp pixels: pictures scale by whole multiples only. Remembered in the
+// settings file (qv64/qv64.conf in the user's configuration folder).
+bool qt_IntegerScaling();
+void qt_SetIntegerScaling(bool on);
+// Where the setting is kept.
+QString qt_SettingsFile();
 
 // The host window of a guest window (or of a text window): a close click hides
 // it instead of closing it, and files dropped on it become file events.

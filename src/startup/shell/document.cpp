@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/window.h"
 #include "utilities/files.h"
 #include "utilities/log.h"

@@ -7,7 +7,7 @@
 #include "host/text_windows.h"
 #include "printer/printer.h"
 #include "startup/shell/panels.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/fonts.h"
 #include "terminal/host_windows.h"
 #include "terminal/keys.h"
@@ -43,13 +43,23 @@ void copy_picture() {
   if (front < 0 || front > 7 || !host_Shell().CopyPicture(front)) beep();
 }
 
+// Carriage returns (alone or before a line feed) become the host's line feeds.
+std::string host_line_feeds(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') out += text[i];
+    else if (i + 1 >= text.size() || text[i + 1] != '\n') out += '\n';
+  }
+  return out;
+}
+
 void copy_text() {
   int front = host_Shell().FrontWindow();
   if (front >= 0 && front <= 7) {
-    host().SetPasteboardText(t_ConvertToHost(t_GetScreen(uint8_t(front), "\r")));
+    host().SetPasteboardText(t_HostText(uint8_t(front)));
   } else if ((front == host_PrinterWindow || front == host_ConsoleWindow) &&
              host_TextWindowsInstalled()->HasTextView(front)) {
-    host().SetPasteboardText(p_ViewText(front));
+    host().SetPasteboardText(host_line_feeds(p_ViewText(front)));
   } else {
     beep();
   }

@@ -5,7 +5,7 @@
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
 #include "printer/printer.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "utilities/log.h"
 
 namespace {

@@ -3,8 +3,11 @@
 # events and checks the monitor window's text when the program quits. A range
 # is saved with W and Ctrl-W through the text-mode dialogs and read back with
 # R; a file named on the command line is what the first open dialog offers.
-# end_to_end.sh QV64 OUTPUT_DIR XVFB XDOTOOL   (exit 77: skipped)
-qv64=$1 out=$2 xvfb=$3 xdotool=$4
+# A second run loads and calls the sample draw and opens a dialog over its
+# picture, which must come back whole; a third hides its only window, which
+# quits the program.
+# end_to_end.sh QV64 OUTPUT_DIR XVFB XDOTOOL PNG_PIXEL SAMPLES   (exit 77: skipped)
+qv64=$1 out=$2 xvfb=$3 xdotool=$4 png_pixel=$5 samples=$6
 skip() { echo "SKIPPED: $*"; exit 77; }
 [ -x "$qv64" ] || skip "no qv64 executable at $qv64"
 [ -n "$xvfb" ] && [ -x "$xvfb" ] || skip "Xvfb is not installed"
@@ -12,8 +15,9 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 
 rm -rf "$out" && mkdir -p "$out" || exit 1
 
-# Xvfb picks a free display number itself and reports it once it is ready.
-"$xvfb" -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and reports it once it is ready;
+# -noreset keeps it serving while one run of qv64 ends and the next starts.
+"$xvfb" -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 qv64_pid=
 cleanup() {
@@ -32,6 +36,7 @@ done
 [ -n "$display" ] || skip "Xvfb did not start"
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+export XDG_CONFIG_HOME="$out/config"
 
 library="$out/library"
 mkdir -p "$library" "$out/documents" || exit 1
@@ -108,4 +113,63 @@ left=$(cd "$library" && ls | tr '\n' ' ')
 [ "$(cat "$library/c.bin")" = "ABCD" ] || { echo "c.bin holds the wrong bytes"; status=1; }
 grep -q "^Filename: d.obj" "$library/d.obj" || { echo "d.obj is no BinHex file"; status=1; }
 [ -f "$out/window0.png" ] && echo "picture: $out/window0.png"
+
+# Starts qv64 with a library folder, snapshots into a folder; sets qv64_pid
+# and window (empty when no window showed).
+launch() {
+  QV64_SNAPSHOT_DIR="$2" "$qv64" --library "$1" >"$2.log" 2>&1 </dev/null &
+  qv64_pid=$!
+  window=
+  for i in $(seq 1 200); do
+    window=$("$xdotool" search --onlyvisible --pid "$qv64_pid" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || { echo "qv64 showed no window:"; cat "$2.log"; exit 1; }
+  sleep 1.5
+  "$xdotool" windowactivate --sync "$window" 2>/dev/null || "$xdotool" windowfocus --sync "$window"
+}
+# Waits up to 10 s for qv64 to end; false if it still runs.
+ended() {
+  for i in $(seq 1 100); do
+    kill -0 "$qv64_pid" 2>/dev/null || { qv64_pid=; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# The sample draw, then an open dialog over its picture, cancelled.
+draw="$out/draw"
+mkdir -p "$out/draw_library" || exit 1
+cp "$samples/draw.obj" "$out/draw_library/" || exit 1
+launch "$out/draw_library" "$draw"
+line "R"; answer "d"
+line "1000G"
+sleep 0.5
+line "R"; answer "" Escape
+sleep 1
+"$xdotool" key ctrl+shift+q
+ended || { echo "qv64 did not quit after the draw sample"; exit 1; }
+echo "--- window 0 after draw and a dialog ---"; cat "$draw/screen.txt"
+grep -q 'qv64 draw: lines' "$draw/screen.txt" || { echo "draw.obj was not loaded and called"; status=1; }
+grep -q 'Cancel' "$draw/screen.txt" || { echo "the second dialog did not end"; status=1; }
+# Pixels of the 1280 x 800 picture, placed from the lower left of the window
+# (margins of 16): the shapes and the low-resolution blocks the dialog covered.
+if [ -f "$draw/window0.png" ]; then
+  at() { echo "$((16 + $1)) $(($2 - 816))"; }
+  for check in "608 224 #0000ff blue rectangle" "992 288 #ffff00 yellow oval" \
+               "200 708 #ff8000 orange blocks" "200 730 #00ff00 green blocks"; do
+    set -- $check
+    got=$("$png_pixel" "$draw/window0.png" $(at "$1" "$2"))
+    [ "$got" = "$3" ] || { echo "after the dialog the $4 at ($1, $2) is $got, not $3"; status=1; }
+  done
+else
+  echo "no picture of the draw sample"; status=1
+fi
+
+# Hiding the only window ("Fenster ausblenden") leaves nothing to bring one back: qv64 quits.
+mkdir -p "$out/quit_library" || exit 1
+launch "$out/quit_library" "$out/quit"
+"$xdotool" key ctrl+shift+w
+ended || { echo "qv64 still runs with no window shown"; status=1; }
 exit $status

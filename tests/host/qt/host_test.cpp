@@ -4,13 +4,20 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTranslator>
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "host/qt/app_delegate.h"
 #include "host/qt/beep.h"
+#include "host/qt/desktop.h"
 #include "memory/mmu.h"
 #include "qt_fixture.h"
 #include "terminal/host_windows.h"
@@ -182,6 +189,85 @@ TEST(QtDocuments, ArgumentsThatAreNoOptionsAreDocuments) {
   EXPECT_TRUE(docs[0].endsWith("/prog.obj"));
   EXPECT_TRUE(QDir::isAbsolutePath(docs[0]));
   EXPECT_EQ(docs[1], QStringLiteral("/tmp/x.bin"));
+}
+
+}  // namespace
+
+namespace {
+
+using QtDesktopTexts = QtHostTest;
+
+// The columns of a rectangle of an image that hold dark pixels (glyphs).
+std::vector<int> ink_columns(const QImage& image, QRect area) {
+  std::vector<int> columns;
+  for (int x = area.left(); x <= area.right(); ++x)
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      if (qGray(image.pixel(x, y)) < 128) {
+        columns.push_back(x);
+        break;
+      }
+  return columns;
+}
+
+TEST_F(QtDesktopTexts, ThePrinterRulerStartsAtColumnOneAndFollowsTheText) {
+  p_InitPrinter();
+  auto* printer = host->Text(9);
+  printer->resize(500, 300);
+  printer->show();
+  // The text is the ruler itself: each column of one stands over the same of the other.
+  QString line = printer->Ruler()->text();
+  ASSERT_GT(line.size(), 100);
+  printer->SetText(line.toStdString());
+  QCoreApplication::processEvents();
+  auto* view = printer->TextView();
+  auto* bar = view->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0) << "the line is wider than the window";
+  // Compared where both are seen: the ruler's width within the text's viewport.
+  QRect viewport(view->viewport()->mapTo(printer, QPoint(0, 0)), view->viewport()->size());
+  QRect ruler = printer->Ruler()->geometry();
+  ruler.setRight(std::min(ruler.right(), viewport.right()));
+  QRect text_line(ruler.left(), viewport.top(), ruler.width(), 8 + QFontMetrics(view->font()).height());
+  std::vector<int> opened;
+  for (int scrolled : {0, bar->maximum() / 2}) {
+    bar->setValue(scrolled);
+    QImage shot = printer->grab().toImage();
+    auto above = ink_columns(shot, ruler), below = ink_columns(shot, text_line);
+    ASSERT_FALSE(above.empty());
+    EXPECT_EQ(above, below) << "scrolled by " << scrolled;
+    if (scrolled == 0) {
+      opened = above;
+      EXPECT_LT(above.front() - ruler.left(), 2 * QFontMetrics(printer->Ruler()->font()).horizontalAdvance('M'))
+          << "column 1 is shown when the window opens";
+    } else {
+      EXPECT_NE(above, opened) << "the ruler moved with the text";
+    }
+  }
+}
+
+TEST_F(QtDesktopTexts, EveryWindowHasItsOwnTitle) {
+  host->SetResourceFolder(QV64_BUILD_RESOURCES);
+  host->SetApplicationPath("/usr/bin/qv64");
+  t_InitWindow(0, 24, 80, 25, 16, "MenloRegular 16x32.font");
+  ASSERT_TRUE(t_Windows[0].Initialized);
+  EXPECT_EQ(host->Window(0)->windowTitle(), QStringLiteral("qv64"));
+  std::set<QString> titles;
+  for (int n = 0; n <= 12; ++n) EXPECT_TRUE(titles.insert(host->Window(n)->windowTitle()).second) << n;
+}
+
+TEST_F(QtDesktopTexts, QtsOwnTextsAreGerman) {
+  QLocale before;
+  QTranslator* german = qt_LoadGermanTranslations(*qApp);
+  ASSERT_NE(german, nullptr) << "Qt's German translations are not installed (qt6-translations-l10n)";
+  EXPECT_EQ(QKeySequence(QStringLiteral("Ctrl+Shift+Q")).toString(QKeySequence::NativeText),
+            QStringLiteral("Strg+Umschalt+Q"));
+  std::unique_ptr<QMenu> menu(host->Text(10)->TextView()->createStandardContextMenu());
+  QStringList items;
+  for (QAction* a : menu->actions()) items << a->text().split('\t').front();
+  EXPECT_TRUE(items.contains(QStringLiteral("&Kopieren"))) << items.join('|').toStdString();
+  EXPECT_TRUE(items.contains(QStringLiteral("Alles auswählen"))) << items.join('|').toStdString();
+  QCoreApplication::removeTranslator(german);
+  delete german;
+  QLocale::setDefault(before);
 }
 
 }  // namespace

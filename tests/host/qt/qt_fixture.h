@@ -15,7 +15,7 @@
 #include "printer/printer.h"
 #include "startup/shell/menu_actions.h"
 #include "startup/shell/menus.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/keys.h"
 #include "terminal/update.h"
 #include "terminal/window.h"

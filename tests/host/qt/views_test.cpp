@@ -1,7 +1,12 @@
+#include <QAction>
 #include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <cstdlib>
 
 #include "memory/mmu.h"
 #include "qt_fixture.h"
@@ -129,6 +134,117 @@ TEST_F(QtViewTest, FilesDroppedOnAWindowBecomeFileEvents) {
   ASSERT_TRUE(t_TakeEvent(t_Queue::File));
   EXPECT_EQ(t_CurrentFileEvent.Description, "/tmp/eins.obj");
   EXPECT_EQ(t_CurrentFileEvent.Kind, 4);
+}
+
+}  // namespace
+
+namespace {
+
+using QtScalingTest = QtHostTest;
+
+// The view of window 1 (64 x 32 pixels, margins 4: 72 x 40 in all) made w x h.
+void size_view(QtHost& host, int w, int h) { host.Guest(1)->resize(w, h + host.Guest(1)->BarHeight()); }
+
+TEST_F(QtScalingTest, ThePictureKeepsItsShapeWithBarsAndScalesByWholeStepsWhenAsked) {
+  OpenGraphicWindow(1);
+  t_ColorBorder(1, 17);
+  auto* view = host->GuestViewOf(1);
+  const struct {
+    int w, h;
+    bool integer;
+    QRect picture;
+  } cases[] = {
+      {216, 80, false, {44, 8, 128, 64}},   // wide: bars left and right
+      {144, 120, false, {8, 28, 128, 64}},  // tall: bars above and below
+      {108, 60, false, {6, 6, 96, 48}},     // one and a half
+      {108, 60, true, {22, 14, 64, 32}},    // whole steps: natural size, centred
+      {230, 130, true, {19, 17, 192, 96}},  // three times, centred
+      {36, 20, true, {2, 2, 32, 16}},       // smaller than natural still fits
+  };
+  for (const auto& c : cases) {
+    qt_SetIntegerScaling(c.integer);
+    size_view(*host, c.w, c.h);
+    ASSERT_EQ(view->size(), QSize(c.w, c.h));
+    EXPECT_EQ(view->PictureRect(), c.picture) << c.w << "x" << c.h << (c.integer ? " whole" : "");
+    QImage shot = view->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(0, 0), colour(t_Palette[1])) << "bar or margin, " << c.w << "x" << c.h;
+    EXPECT_EQ(shot.pixelColor(c.picture.center()), QColor(0, 0, 0)) << "picture, " << c.w << "x" << c.h;
+  }
+  qt_SetIntegerScaling(false);
+}
+
+TEST_F(QtScalingTest, ClicksBesideThePictureCountFromItsMargins) {
+  OpenGraphicWindow(1);
+  auto* view = host->GuestViewOf(1);
+  size_view(*host, 216, 80);  // scale 2, bars of 36 points left and right
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(36 + 2 * 14, 2 * 9));
+  ASSERT_TRUE(t_TakeEvent(t_Queue::Mouse));
+  EXPECT_EQ(t_CurrentMouseEvent.ClickX, 10);
+  EXPECT_EQ(t_CurrentMouseEvent.ClickY, 5);
+}
+
+TEST_F(QtScalingTest, IntegerScalingIsAMenuItemAndIsRemembered) {
+  QAction* item = nullptr;
+  for (QAction* m : host->Window(0)->MenuBar()->actions())
+    if (m->text() == "Fenster")
+      for (QAction* a : m->menu()->actions())
+        if (a->text() == "Ganzzahlig skalieren (scharfe Pixel)") item = a;
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isCheckable());
+  item->setChecked(false);
+  item->trigger();
+  EXPECT_TRUE(qt_IntegerScaling());
+  EXPECT_TRUE(QSettings(qt_SettingsFile(), QSettings::IniFormat).value("view/integerScaling").toBool());
+  EXPECT_TRUE(qt_SettingsFile().startsWith(QString::fromLocal8Bit(std::getenv("XDG_CONFIG_HOME"))));
+  item->trigger();
+  EXPECT_FALSE(qt_IntegerScaling());
+  EXPECT_FALSE(QSettings(qt_SettingsFile(), QSettings::IniFormat).value("view/integerScaling").toBool());
+  QFile::remove(qt_SettingsFile());
+}
+
+}  // namespace
+
+namespace {
+
+class QtQuitTest : public QtHostTest {
+ protected:
+  void SetUp() override {
+    QtHostTest::SetUp();
+    qt_SetQuitHandler([this] { ++quits; });
+  }
+  void TearDown() override {
+    qt_SetQuitHandler(nullptr);
+    QtHostTest::TearDown();
+  }
+  int quits = 0;
+};
+
+TEST_F(QtQuitTest, HidingTheLastWindowOnTheScreenQuits) {
+  OpenGraphicWindow(1);
+  OpenGraphicWindow(2);
+  host->Guest(1)->close();
+  EXPECT_EQ(quits, 0) << "window 2 is still shown";
+  host->Guest(2)->close();
+  EXPECT_EQ(quits, 1) << "the close box of the last window";
+
+  // "Alle Fenster ausblenden" with a guest window and the printer shown.
+  OpenGraphicWindow(1);
+  host->Text(9)->show();
+  QAction* hide_all = nullptr;
+  for (QAction* m : host->Window(1)->MenuBar()->actions())
+    if (m->text() == "Fenster")
+      for (QAction* a : m->menu()->actions())
+        if (a->text() == "Alle Fenster ausblenden") hide_all = a;
+  ASSERT_NE(hide_all, nullptr);
+  hide_all->trigger();
+  EXPECT_FALSE(host->Guest(1)->isVisible());
+  EXPECT_FALSE(host->Text(9)->isVisible());
+  EXPECT_EQ(quits, 2);
+
+  // A guest program hiding its windows is no reason to quit.
+  OpenGraphicWindow(1);
+  t_WindowVisible(1, false);
+  EXPECT_EQ(quits, 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "printer/threaded_host.h"
 #include "shell_fixture.h"
 #include "startup/shell/panels.h"
+#include "terminal/graphics.h"
 #include "terminal/output.h"
 #include "utilities/files.h"
 #include "utilities/log.h"
@@ -116,15 +117,15 @@ TEST_F(MenuActionsTest, KeyEquivalentIsCarriedIntoTheEvent) {
 }
 
 TEST_F(MenuActionsTest, CopyingNeedsASuitableFrontWindow) {
-  text.text[host_PrinterWindow] = "gedruckt";
-  text.text[host_ConsoleWindow] = "Konsole";
+  text.text[host_PrinterWindow] = "gedruckt\rzwei";
+  text.text[host_ConsoleWindow] = "Konsole\r\n";
   struct Case {
     int front;
     int64_t tag;
     std::string pasteboard;
     int beeps;
   } cases[] = {
-      {9, 111, "gedruckt", 0}, {10, 111, "Konsole", 0}, {11, 111, "", 1}, {-1, 111, "", 1},
+      {9, 111, "gedruckt\nzwei", 0}, {10, 111, "Konsole\n", 0}, {11, 111, "", 1}, {-1, 111, "", 1},
       {3, 110, "", 0},         {9, 110, "", 1},
   };
   for (const auto& c : cases) {
@@ -150,9 +151,30 @@ TEST_F(MenuActionsTest, CopyingAGuestWindowsTextGivesItsScreenLineByLine) {
   t_Print(0, "1000: 12 34");
   t_Cr(0);
   t_Print(0, "zweite Zeile");
+  // Line 3: two-block cells (upper red, lower red, both, both black, upper
+  // red); line 4: quarter cells (upper left, lower right, both) and text.
+  auto plot = [](int64_t ink, int64_t x, int64_t y) {
+    t_Color(0, ink, 0);
+    t_Plot(0, x, y);
+  };
+  plot(12, 0, 4);
+  plot(0, 1, 4);
+  plot(12, 1, 5);
+  plot(12, 2, 4);
+  plot(12, 2, 5);
+  plot(0, 3, 4);
+  plot(12, 4, 4);
+  t_Color(0, 15, 0);
+  t_PlotHalfSize(0, 0, 6, true);
+  t_PlotHalfSize(0, 3, 7, true);
+  t_PlotHalfSize(0, 4, 6, true);
+  t_PlotHalfSize(0, 5, 7, true);
+  t_Htab(0, 4);
+  t_Vtab(0, 4);
+  t_Print(0, "#");
   desktop.front = 0;
   t_MenuEventHandler(sender("Bearbeiten", "Text kopieren", 111));
-  EXPECT_EQ(headless.PasteboardText(), "1000: 12 34\rzweite Zeile");
+  EXPECT_EQ(headless.PasteboardText(), "1000: 12 34\nzweite Zeile\n\u2580\u2584\u2588 \u2580\n\u2598\u2597\u259A#");
   t_ResetTerminal();
 }
 

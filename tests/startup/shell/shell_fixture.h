@@ -13,7 +13,7 @@
 #include "printer/printer.h"
 #include "startup/shell/menu_actions.h"
 #include "startup/shell/menus.h"
-#include "terminal/events.h"
+#include "events/events.h"
 #include "terminal/keys.h"
 #include "terminal/window.h"
 

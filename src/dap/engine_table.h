@@ -1,0 +1,13 @@
+// The adapter's view of what was added through engine.h.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "dap/engine.h"
+
+struct dap_AddedRequest {
+  std::string Capability;
+  dap_RequestRoutine Routine;
+};
+const std::map<std::string, dap_AddedRequest>& dap_AddedRequests();

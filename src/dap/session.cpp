@@ -1,0 +1,578 @@
+// The adapter: the client's requests from standard input, answers and events
+// on standard output. The reading thread answers what needs no machine
+// (initialize, errors before launch, pause, disconnect); the first launch
+// starts the program thread, which starts the machine as the monitor session
+// does and then serves every other request in order.
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "assembler/disassembler.h"
+#include "cpu/cpu.h"
+#include "cpu/registers.h"
+#include "dap/dap.h"
+#include "dap/engine.h"
+#include "dap/engine_table.h"
+#include "dap/framing.h"
+#include "dap/values.h"
+#include "filesystem/dialog_services.h"
+#include "host/standard_output.h"
+#include "memory/mmu.h"
+#include "monitor/file_commands.h"
+#include "monitor/monitor.h"
+#include "terminal/output.h"
+#include "utilities/files.h"
+#include "utilities/hex.h"
+#include "utilities/hoststrings.h"
+#include "utilities/log.h"
+#include "utilities/text.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kThread = 1;  // core 0, the one thread the client sees
+constexpr int64_t kMaxRead = int64_t(1) << 20;
+
+// Written by any thread, one whole message at a time.
+std::mutex out_lock;
+int64_t out_seq = 0;
+
+void send(json message) {
+  std::lock_guard<std::mutex> hold(out_lock);
+  message["seq"] = ++out_seq;
+  std::string text = dap_FrameText(message.dump(-1, ' ', false, json::error_handler_t::replace));
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the client is gone; its input ends too
+    done += static_cast<size_t>(n);
+  }
+}
+
+void respond(const json& request, json body = json::object()) {
+  send({{"type", "response"},
+        {"request_seq", request.value("seq", 0)},
+        {"command", request.value("command", "")},
+        {"success", true},
+        {"body", std::move(body)}});
+}
+
+void refuse(const json& request, const std::string& why) {
+  send({{"type", "response"},
+        {"request_seq", request.value("seq", 0)},
+        {"command", request.value("command", "")},
+        {"success", false},
+        {"message", why},
+        {"body", {{"error", {{"id", 1}, {"format", why}, {"showUser", true}}}}}});
+}
+
+void event(const std::string& name, json body = json::object()) {
+  send({{"type", "event"}, {"event", name}, {"body", std::move(body)}});
+}
+
+void output(const std::string& category, const std::string& text) {
+  if (!text.empty()) event("output", {{"category", category}, {"output", text}});
+}
+
+// Text arrives a character or a piece at a time: it goes out a whole line at
+// a time, and the rest when a run or a monitor line is over.
+std::mutex lines_lock;
+std::map<std::string, std::string> partial_lines;
+
+void output_lines(const std::string& category, std::string_view text) {
+  std::string whole;
+  {
+    std::lock_guard<std::mutex> hold(lines_lock);
+    std::string& partial = partial_lines[category];
+    partial.append(text);
+    size_t end = partial.rfind('\n');
+    if (end == std::string::npos) return;
+    whole = partial.substr(0, end + 1);
+    partial.erase(0, end + 1);
+  }
+  output(category, whole);
+}
+
+void flush_output() {
+  std::map<std::string, std::string> rest;
+  {
+    std::lock_guard<std::mutex> hold(lines_lock);
+    rest.swap(partial_lines);
+  }
+  for (const auto& [category, text] : rest)
+    if (!text.empty()) output(category, text + "\n");
+}
+
+void standard_output(std::string_view text) { output_lines("stdout", text); }
+
+// Set once by dap_Run before any other thread starts.
+dap_Machine machine;
+
+// The requests waiting for the program thread.
+std::mutex queue_lock;
+std::condition_variable queue_ready;
+std::deque<json> queue;
+
+void enqueue(json request) {
+  {
+    std::lock_guard<std::mutex> hold(queue_lock);
+    queue.push_back(std::move(request));
+  }
+  queue_ready.notify_one();
+}
+
+json dequeue() {
+  std::unique_lock<std::mutex> hold(queue_lock);
+  queue_ready.wait(hold, [] { return !queue.empty(); });
+  json request = std::move(queue.front());
+  queue.pop_front();
+  return request;
+}
+
+// Set by the reading thread once, before the program thread starts.
+std::atomic<bool> machine_started{false};
+// The program thread's, read by the reading thread for pause.
+std::atomic<bool> running{false};
+// Set by the program thread; the reading thread answers threads from it
+// while a run keeps the program thread busy.
+std::atomic<bool> launched{false};
+// The program thread's own.
+bool ended = false;
+bool stop_on_entry = false;
+
+void answer_threads(const json& request) {
+  respond(request, {{"threads", json::array({{{"id", kThread}, {"name", "Core 0"}}})}});
+}
+
+json capabilities() {
+  json c = {{"supportsConfigurationDoneRequest", true},
+            {"supportsSetVariable", true},
+            {"supportsReadMemoryRequest", true},
+            {"supportsWriteMemoryRequest", true},
+            {"supportsDisassembleRequest", true}};
+  for (const auto& [command, added] : dap_AddedRequests())
+    if (!added.Capability.empty()) c[added.Capability] = true;
+  return c;
+}
+
+std::string string_argument(const json& arguments, const char* name) {
+  auto it = arguments.find(name);
+  return it != arguments.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+int64_t integer_argument(const json& arguments, const char* name, int64_t otherwise) {
+  auto it = arguments.find(name);
+  return it != arguments.end() && it->is_number_integer() ? it->get<int64_t>() : otherwise;
+}
+
+// One monitor line on core 0, as the monitor loop runs it; its output as
+// text. The window shows it as after a typed line.
+std::string monitor_line(const std::string& line) {
+  std::vector<uint8_t> all;
+  cpu_MonitorSetSink([&all](const std::vector<uint8_t>& piece) {
+    all.insert(all.end(), piece.begin(), piece.end());
+    t_PrintSmart(0, piece);
+  });
+  running.store(true, std::memory_order_relaxed);
+  cpu_Monitor(0, stringtolatin1(line, true));
+  running.store(false, std::memory_order_relaxed);
+  cpu_MonitorSetSink(nullptr);
+  cpu68_SetRegister(0, REG_SR, cpu68_GetRegister(0, REG_SR) & ~SR_R);
+  all.insert(all.end(), cpu_MonitorOutput.begin(), cpu_MonitorOutput.end());
+  t_PrintSmart(0, cpu_MonitorOutput);
+  t_Cr(0);
+  std::string text = machine.Text(all);
+  while (!text.empty() && text.front() == '\n') text.erase(0, 1);
+  return text;
+}
+
+// What guest code left for window 0 through its output slot during a run.
+void forward_window_text() {
+  if (cpu_MonitorOutput.empty()) return;
+  t_PrintSmart(0, cpu_MonitorOutput);
+  output_lines("console", machine.Text(cpu_MonitorOutput));
+  cpu_MonitorClearOutput();
+}
+
+void program_ended() {
+  ended = true;
+  event("exited", {{"exitCode", 0}});
+  event("terminated");
+}
+
+void report(const dap_Stop& stop) {
+  forward_window_text();
+  flush_output();
+  if (stop.Ended) {
+    program_ended();
+    return;
+  }
+  json body = {{"reason", stop.Reason}, {"threadId", kThread}, {"allThreadsStopped", true}};
+  if (!stop.Description.empty()) body["description"] = stop.Description;
+  if (stop.Reason == "exception" && !stop.Description.empty()) body["text"] = stop.Description;
+  event("stopped", body);
+}
+
+void run(const std::function<dap_Stop()>& how) {
+  running.store(true, std::memory_order_relaxed);
+  cpu_MonitorClearOutput();
+  dap_Stop stop = how();
+  running.store(false, std::memory_order_relaxed);
+  report(stop);
+}
+
+// Loads the program as the monitor's R does, with the file given instead of
+// chosen, and puts core 0 at its entry as G would call it.
+void launch(const json& request) {
+  const json& arguments = request.value("arguments", json::object());
+  std::string path = string_argument(arguments, "program");
+  cpu_MonitorDialogs given;
+  given.Open = [path](const std::string&, const std::string&) { return path; };
+  given.Save = [](const std::string&, const std::string&, const std::string&,
+                  const std::function<std::string(const std::string&)>&) { return std::string(); };
+  cpu_MonitorSetDialogs(given);
+  int64_t before = cpu_MonitorAdr;
+  cpu_MonitorAdr = -1;
+  std::string said = monitor_line("R");
+  int64_t start = cpu_MonitorAdr;
+  if (start < 0) cpu_MonitorAdr = before;
+  // Without a keyboard every later dialog is cancelled at once.
+  f_InstallDialogs([] { return true; });
+  output_lines("console", said);
+  flush_output();
+  if (start < 0) {
+    refuse(request, "cannot load the program file \u201E" + path + "\u201C");
+    return;
+  }
+  cpu68_SetRegister(0, REG_PC, start);
+  // The entry's return address, as G pushes it: the program's last RTS comes back here.
+  int64_t sp = cpu68_GetRegister(0, REG_SP);
+  bool supervisor = (cpu68_GetRegister(0, REG_SR) & SR_S) != 0;
+  if (mmu_SetExtended(sp - 8, static_cast<uint64_t>(start), supervisor) == 0) cpu68_SetRegister(0, REG_SP, sp - 8);
+  stop_on_entry = arguments.value("stopOnEntry", false);
+  launched.store(true, std::memory_order_relaxed);
+  ended = false;
+  dap_CurrentRunner().Launched();
+  respond(request);
+  event("initialized");
+}
+
+std::optional<int64_t> memory_address(const json& arguments, std::string& why) {
+  std::optional<int64_t> base = dap_ParseAddress(string_argument(arguments, "memoryReference"));
+  if (!base) {
+    why = "not a memory reference: " + string_argument(arguments, "memoryReference");
+    return std::nullopt;
+  }
+  return *base + integer_argument(arguments, "offset", 0);
+}
+
+void read_memory(const json& request, const json& arguments) {
+  std::string why;
+  std::optional<int64_t> address = memory_address(arguments, why);
+  int64_t count = integer_argument(arguments, "count", 0);
+  if (!address || count < 0) {
+    refuse(request, address ? "a negative count" : why);
+    return;
+  }
+  if (count > kMaxRead) count = kMaxRead;
+  std::vector<uint8_t> bytes;
+  for (int64_t k = 0; k < count; ++k) {
+    int64_t b = mmu_GetByte(*address + k, true);
+    if (b < 0) break;
+    bytes.push_back(static_cast<uint8_t>(b));
+  }
+  json body = {{"address", dap_AddressText(*address)}, {"data", dap_Base64Encode(bytes)}};
+  if (static_cast<int64_t>(bytes.size()) < count) body["unreadableBytes"] = count - static_cast<int64_t>(bytes.size());
+  respond(request, body);
+}
+
+void write_memory(const json& request, const json& arguments) {
+  std::string why;
+  std::optional<int64_t> address = memory_address(arguments, why);
+  std::optional<std::vector<uint8_t>> data = dap_Base64Decode(string_argument(arguments, "data"));
+  if (!address || !data) {
+    refuse(request, address ? "the data is not base64" : why);
+    return;
+  }
+  int64_t written = 0;
+  for (uint8_t b : *data) {
+    if (mmu_SetByte(*address + written, b, true) != 0) break;
+    ++written;
+  }
+  if (written < static_cast<int64_t>(data->size()) && !arguments.value("allowPartial", false)) {
+    refuse(request, "memory at $" + hexstring16(*address + written) + " cannot be written");
+    return;
+  }
+  respond(request, {{"offset", 0}, {"bytesWritten", written}});
+}
+
+void disassemble(const json& request, const json& arguments) {
+  std::string why;
+  std::optional<int64_t> address = memory_address(arguments, why);
+  if (!address) {
+    refuse(request, why);
+    return;
+  }
+  int64_t skip = integer_argument(arguments, "instructionOffset", 0);
+  int64_t count = integer_argument(arguments, "instructionCount", 0);
+  if (count < 0 || count > 10000) {
+    refuse(request, "instructionCount takes 0 to 10000");
+    return;
+  }
+  json lines = json::array();
+  int64_t a = *address;
+  // Instructions have no fixed length, so what lies before an address is not
+  // known: entries before it are marked as such.
+  for (int64_t k = skip; k < 0 && count > 0; ++k, --count)
+    lines.push_back({{"address", dap_AddressText(*address + k)}, {"instruction", ""}, {"presentationHint", "invalid"}});
+  for (int64_t k = 0; k < skip; ++k) {
+    cpu68_DisasmResult d = cpu68_DisasmLine(static_cast<uint64_t>(a), 80);
+    a += d.Length > 0 ? d.Length : 1;
+  }
+  for (; count > 0; --count) {
+    cpu68_DisasmResult d = cpu68_DisasmLine(static_cast<uint64_t>(a), 80);
+    int64_t length = d.Length > 0 ? d.Length : 1;
+    std::string bytes;
+    for (int64_t k = 0; k < length; ++k) {
+      int64_t b = mmu_GetByte(a + k, true);
+      bytes += (k ? " " : "") + (b < 0 ? std::string("??") : hexstring2(b));
+    }
+    lines.push_back({{"address", dap_AddressText(a)},
+                     {"instructionBytes", bytes},
+                     {"instruction", machine.Text(d.Line.Elements)}});
+    a += length;
+  }
+  respond(request, {{"instructions", lines}});
+}
+
+void stack_trace(const json& request) {
+  int64_t pc = cpu68_GetRegister(0, REG_PC);
+  cpu68_DisasmResult d = cpu68_DisasmLine(static_cast<uint64_t>(pc), 80);
+  json frame = {{"id", 1},
+                {"name", machine.Text(d.Line.Elements)},
+                {"line", 0},
+                {"column", 0},
+                {"instructionPointerReference", dap_AddressText(pc)}};
+  respond(request, {{"stackFrames", json::array({frame})}, {"totalFrames", 1}});
+}
+
+void scopes(const json& request) {
+  json list = json::array();
+  for (auto [name, reference] : {std::pair{"Registers", dap_ScopeRegisters}, std::pair{"Floating point", dap_ScopeFloat},
+                                 std::pair{"Flags", dap_ScopeFlags}})
+    list.push_back({{"name", name}, {"variablesReference", reference}, {"expensive", false}});
+  respond(request, {{"scopes", list}});
+}
+
+void variables(const json& request, const json& arguments) {
+  json list = json::array();
+  for (const dap_Variable& v : dap_ScopeVariables(static_cast<int>(integer_argument(arguments, "variablesReference", 0))))
+    list.push_back({{"name", v.Name}, {"value", v.Value}, {"variablesReference", 0}});
+  respond(request, {{"variables", list}});
+}
+
+void set_variable(const json& request, const json& arguments) {
+  std::string why;
+  std::optional<std::string> value =
+      dap_SetScopeVariable(static_cast<int>(integer_argument(arguments, "variablesReference", 0)),
+                           string_argument(arguments, "name"), string_argument(arguments, "value"), why);
+  if (value) {
+    respond(request, {{"value", *value}, {"variablesReference", 0}});
+  } else {
+    refuse(request, why);
+  }
+}
+
+void evaluate(const json& request, const json& arguments) {
+  std::string context = string_argument(arguments, "context");
+  if (!context.empty() && context != "repl") {
+    refuse(request, "only monitor lines in the debug console are evaluated");
+    return;
+  }
+  std::string line = string_argument(arguments, "expression");
+  if (machine.IsQuitLine(line)) {
+    refuse(request, "the monitor stays: end the session with the client's stop instead");
+    return;
+  }
+  std::string result = monitor_line(line);
+  flush_output();
+  respond(request, {{"result", result}, {"variablesReference", 0}});
+}
+
+// A request on the program thread, after the machine is up.
+void serve(const json& request) {
+  std::string command = request.value("command", "");
+  const json arguments = request.value("arguments", json::object());
+  if (command == "launch") {
+    if (launched) {
+      refuse(request, "a program is launched already");
+    } else {
+      launch(request);
+    }
+    return;
+  }
+  if (!launched) {
+    refuse(request, "no program is launched: send launch first");
+    return;
+  }
+  if (command == "pause") {
+    respond(request);
+    // A run ended by the pause has said so already.
+    if (dap_TakePause() && !ended) event("stopped", {{"reason", "pause"}, {"threadId", kThread}, {"allThreadsStopped", true}});
+    return;
+  }
+  if (ended && (command == "continue" || command == "next" || command == "stepIn" || command == "configurationDone")) {
+    refuse(request, "the program has ended");
+    return;
+  }
+  if (command == "configurationDone") {
+    respond(request);
+    if (stop_on_entry) {
+      event("stopped", {{"reason", "entry"}, {"threadId", kThread}, {"allThreadsStopped", true}});
+    } else {
+      run(dap_CurrentRunner().Continue);
+    }
+  } else if (command == "continue") {
+    respond(request, {{"allThreadsContinued", true}});
+    run(dap_CurrentRunner().Continue);
+  } else if (command == "next" || command == "stepIn") {
+    respond(request);
+    run(dap_CurrentRunner().Step);
+  } else if (command == "threads") {
+    answer_threads(request);
+  } else if (command == "stackTrace") {
+    stack_trace(request);
+  } else if (command == "scopes") {
+    scopes(request);
+  } else if (command == "variables") {
+    variables(request, arguments);
+  } else if (command == "setVariable") {
+    set_variable(request, arguments);
+  } else if (command == "readMemory") {
+    read_memory(request, arguments);
+  } else if (command == "writeMemory") {
+    write_memory(request, arguments);
+  } else if (command == "disassemble") {
+    disassemble(request, arguments);
+  } else if (command == "evaluate") {
+    evaluate(request, arguments);
+  } else if (auto it = dap_AddedRequests().find(command); it != dap_AddedRequests().end()) {
+    json body = json::object();
+    std::string why;
+    if (it->second.Routine(arguments, body, why)) {
+      respond(request, body);
+    } else {
+      refuse(request, why);
+    }
+  } else {
+    refuse(request, "unknown request: " + command);
+  }
+}
+
+void program_thread() {
+  machine.StartMachine([](const std::vector<uint8_t>& bytes) { output_lines("console", machine.Text(bytes)); });
+  flush_output();
+  for (;;) serve(dequeue());
+}
+
+// Checks what a launch names before the machine starts with its folders.
+bool prepare_launch(const json& request) {
+  const json arguments = request.value("arguments", json::object());
+  std::string program = string_argument(arguments, "program");
+  if (program.empty()) {
+    refuse(request, "launch needs \"program\": the program file to load");
+    return false;
+  }
+  if (filekind(program) != 1) {
+    refuse(request, "no program file \u201E" + program + "\u201C");
+    return false;
+  }
+  // Loaded as it stands, a source file would run its text as code.
+  if (program.size() > 2 && strlowercase(program.substr(program.size() - 2)) == ".s") {
+    refuse(request, "\u201E" + program + "\u201C is a source file: assemble it with qv64 asm and launch the program file");
+    return false;
+  }
+  if (machine_started.load(std::memory_order_relaxed)) return true;
+  std::string why = machine.Start(string_argument(arguments, "resources"), string_argument(arguments, "library"), [] {
+    host_SetStandardOutput(standard_output);
+    program_thread();
+  });
+  if (!why.empty()) {
+    refuse(request, why);
+    return false;
+  }
+  machine_started.store(true, std::memory_order_relaxed);
+  return true;
+}
+
+// A pause must reach a run that is only starting: the stop is repeated until
+// the run has taken it.
+void pause_now() {
+  dap_RequestPause();
+  std::thread([] {
+    for (int k = 0; k < 5000 && dap_PausePending() && running.load(std::memory_order_relaxed); ++k) {
+      cpu68_StopCore(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }).detach();
+}
+
+// One message from the client, on the reading thread. False when the session ends.
+bool take(const std::string& body) {
+  json request = json::parse(body, nullptr, false);
+  if (request.is_discarded() || !request.is_object()) {
+    logline("dap_Run", "a message that is not JSON");
+    return true;
+  }
+  if (request.value("type", "") != "request") return true;
+  std::string command = request.value("command", "");
+  if (command == "initialize") {
+    respond(request, capabilities());
+  } else if (command == "disconnect") {
+    cpu68_StopAllCores();
+    respond(request);
+    return false;
+  } else if (command == "launch") {
+    if (prepare_launch(request)) enqueue(request);
+  } else if (!machine_started.load(std::memory_order_relaxed)) {
+    refuse(request, "no program is launched: send launch first");
+  } else if (command == "threads" && launched.load(std::memory_order_relaxed)) {
+    answer_threads(request);
+  } else {
+    if (command == "pause") pause_now();
+    enqueue(request);
+  }
+  return true;
+}
+
+}  // namespace
+
+int dap_Run(const dap_Machine& given) {
+  machine = given;
+  dap_Framer framer;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    dap_FramerFeed(framer, std::string_view(buffer, static_cast<size_t>(n)));
+    for (;;) {
+      dap_Frame frame = dap_FramerNext(framer);
+      if (frame.Kind == dap_FrameNone) break;
+      if (frame.Kind == dap_FrameError) {
+        logline("dap_Run", frame.Error);
+        continue;
+      }
+      if (!take(frame.Body)) return 0;
+    }
+  }
+  cpu68_StopAllCores();
+  return 0;
+}

@@ -1,0 +1,120 @@
+// The debugger: breakpoints, watchpoints and exception stops on core 0,
+// stepping, and the instruction and time limits of scripted runs. Front
+// ends (the batch, and later a debugger window or a protocol server) drive
+// it through these routines; the monitor's language knows nothing of it.
+//
+// Everything here is paid for only while it is set: with no breakpoint, step
+// or limit the run loop tests one bit it tested anyway, and with no
+// watchpoint memory takes its usual fast path (debugger/debugger_state.h
+// says who owns what).
+//
+// The run routines (dbg_Continue, dbg_Step*) run on the program thread, as
+// the monitor's G and S do; dbg_Pause may come from any thread. Breakpoints,
+// watchpoints and the exception kinds are set while core 0 is stopped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Why core 0 stopped.
+enum class dbg_Reason { None, Ended, Step, Pause, Breakpoint, Watchpoint, Exception, Limit };
+
+struct dbg_Stop {
+  dbg_Reason Reason = dbg_Reason::None;
+  int64_t Pc = 0;  // core 0's PC at the stop
+  int Id = 0;      // the breakpoint's or watchpoint's number
+  // A watchpoint's access: its first byte, size in bytes, direction and the
+  // value before and after it (equal for a read).
+  int64_t Address = 0;
+  int Size = 0;
+  bool Write = false;
+  uint64_t Before = 0, After = 0;
+  // An exception: its number (cpu/cpu.h), name and the instruction's address.
+  int64_t Exception = 0;
+  std::string ExceptionName;
+};
+
+// One line for the user: "breakpoint 1 at $1010", "watchpoint 2: write of
+// 4 bytes at $4000, $00000000 -> $00000007", "exception Address Error at $1004".
+std::string dbg_DescribeStop(const dbg_Stop& stop);
+
+// A breakpoint at an instruction address. Condition: an expression that must
+// be non-zero (empty: always). HitCount n: only from the n-th time the
+// condition held on (0 or 1: every time). Log: a message logged (and kept
+// for dbg_TakeOutput) instead of a stop; {expression} in it is replaced by
+// the value in hex. Temporary: removed at its first stop (run to here).
+struct dbg_Breakpoint {
+  int64_t Address = 0;
+  std::string Condition;
+  int64_t HitCount = 0;
+  std::string Log;
+  bool Temporary = false;
+};
+
+// Its number (from 1), or 0 and the error when the condition or the message
+// does not parse.
+int dbg_SetBreakpoint(const dbg_Breakpoint& breakpoint, std::string& error);
+bool dbg_ClearBreakpoint(int id);
+// How often the breakpoint's condition held, or -1 for no such breakpoint.
+int64_t dbg_BreakpointHits(int id);
+
+enum dbg_Access : int { DBG_READ = 1, DBG_WRITE = 2, DBG_READ_WRITE = 3 };
+// A watchpoint on the bytes first..last (inclusive): any access of any size
+// that touches one of them in the direction asked stops core 0 after the
+// instruction. Its number, or 0 for an empty range or no direction.
+int dbg_SetWatchpoint(int64_t first, int64_t last, int access);
+bool dbg_ClearWatchpoint(int id);
+
+// The exception kinds that stop core 0 when taken (not when masked), as a
+// set of bits; the stop comes with the PC at the handler.
+enum : uint32_t {
+  DBG_ADDRESS_ERROR = 1u << 0,
+  DBG_PRIVILEGE_VIOLATION = 1u << 1,
+  DBG_ILLEGAL_INSTRUCTION = 1u << 2,
+  DBG_DIVISION_BY_ZERO = 1u << 3,
+  DBG_MMU_EXCEPTION = 1u << 4,
+  DBG_GPU_EXCEPTION = 1u << 5,
+  DBG_TRAPS = 1u << 6,
+  DBG_INTERRUPTS = 1u << 7,
+  DBG_HARDWARE_EXCEPTION = 1u << 8,
+};
+void dbg_SetExceptionStops(uint32_t kinds);
+// The kind bit of exception number n.
+uint32_t dbg_ExceptionKind(int64_t n);
+
+// Run core 0 from its PC until something stops it; the first instruction
+// runs even when a breakpoint is on it.
+dbg_Stop dbg_Continue();
+// One instruction, as the monitor's S executes it.
+dbg_Stop dbg_StepInto();
+// One instruction; a JSR or BSR runs until its routine has returned.
+dbg_Stop dbg_StepOver();
+// Until the current routine returns (its RTS, RTD or RTR).
+dbg_Stop dbg_StepOut();
+// Stops core 0 after its current instruction (any thread).
+void dbg_Pause();
+
+// Messages of log breakpoints since the last call, oldest first.
+std::vector<std::string> dbg_TakeOutput();
+
+// An expression over registers and memory, as conditions use: hex numbers
+// ($ optional) and registers (R0 to R15, SP, PC, SR, USP, SSP) joined by the
+// calculator's operators + - * / % & | ^, strictly left to right, memory as
+// [address] with .B, .W, .L or .X after it (default .X), and at most one
+// comparison (= <> != < <= > >=, unsigned) giving 1 or 0.
+bool dbg_Evaluate(const std::string& expression, int64_t& value, std::string& error);
+
+// Scripts that cannot hang: core 0 stops once it has executed n instructions
+// in all (counted from this call), or once the time is up (a thread waits
+// for it); after that every run stops after its first instruction. onLimit
+// (for example the front end's Stop) is called once, when a limit is
+// reached, from the thread that found it.
+void dbg_SetInstructionLimit(int64_t n, void (*onLimit)());
+void dbg_SetTimeLimit(double seconds, void (*onLimit)());
+enum class dbg_Limit { None, Instructions, Time };
+dbg_Limit dbg_LimitReached();
+
+// Everything back to nothing set: no breakpoints, watchpoints, exception
+// stops, limits or output; numbering from 1 again.
+void dbg_Reset();

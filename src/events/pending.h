@@ -1,0 +1,23 @@
+// Host events waiting for the run loops, as the processor owns them: a word of
+// pending bits that the event queues set and clear, and the hook a run loop
+// calls when it finds a menu or mouse bit after an instruction. Header-only
+// and free of other includes, so that the queues need nothing else of the
+// processor and the processor nothing of the queues.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+enum : uint8_t { CPU68_PENDING_KEY = 1, CPU68_PENDING_MOUSE = 2, CPU68_PENDING_MENU = 4, CPU68_PENDING_FILE = 8 };
+// Set while the debugger wants to see core 0 after every instruction
+// (breakpoints, a step over or out, an instruction or time limit); the
+// debugger owns the bit, the event queues leave it alone.
+enum : uint8_t { CPU68_PENDING_DEBUG = 16 };
+
+// One word, so that a run loop asks for menu and mouse events with a single load.
+inline std::atomic<uint8_t> cpu68_PendingBits{0};
+
+// Serves the waiting menu and mouse events between two instructions; menu is
+// the processor's menu handler. The event queues put theirs in place when the
+// program loads, and start-up installs it again with the menu handler.
+inline void (*cpu68_EventHook)(void (*menu)()) = nullptr;

@@ -1,0 +1,49 @@
+#include <atomic>
+
+#include "machine.h"
+
+namespace {
+
+std::atomic<int> limit_calls{0};
+void on_limit() { limit_calls.fetch_add(1); }
+
+class Limits : public Machine {
+ protected:
+  void SetUp() override {
+    Machine::SetUp();
+    limit_calls = 0;
+    assemble(kCode, {"NOP", "BRA 1000"});  // forever
+    set(REG_PC, kCode);
+  }
+};
+
+TEST_F(Limits, InstructionLimitStopsARunawayAndEveryRunAfterIt) {
+  dbg_SetInstructionLimit(1001, on_limit);
+  EXPECT_EQ(dbg_LimitReached(), dbg_Limit::None);
+  dbg_Stop s = dbg_Continue();
+  EXPECT_EQ(s.Reason, dbg_Reason::Limit);
+  EXPECT_EQ(dbg_LimitReached(), dbg_Limit::Instructions);
+  EXPECT_EQ(s.Pc, kCode + 1);  // 501 NOPs and 500 branches
+  EXPECT_EQ(limit_calls.load(), 1);
+  EXPECT_EQ(cpu68_Run(0), 1);
+  EXPECT_EQ(limit_calls.load(), 1);
+}
+
+TEST_F(Limits, TimeLimitStopsARunaway) {
+  dbg_SetTimeLimit(0.05, on_limit);
+  dbg_Stop s = dbg_Continue();
+  EXPECT_EQ(s.Reason, dbg_Reason::Limit);
+  EXPECT_EQ(dbg_LimitReached(), dbg_Limit::Time);
+  EXPECT_EQ(limit_calls.load(), 1);
+  EXPECT_EQ(cpu68_Run(0), 1);
+}
+
+TEST_F(Limits, AResetTimerDoesNothing) {
+  dbg_SetTimeLimit(0.01, on_limit);
+  dbg_Reset();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(dbg_LimitReached(), dbg_Limit::None);
+  EXPECT_EQ(limit_calls.load(), 0);
+}
+
+}  // namespace
