@@ -16,8 +16,8 @@
 #include "memory/mmu.h"
 #include "monitor/file_commands.h"
 #include "monitor/monitor.h"
+#include "events/events.h"
 #include "terminal/deferred.h"
-#include "terminal/events.h"
 #include "terminal/terminal.h"
 #include "terminal/window.h"
 
@@ -61,8 +61,9 @@ void install_dialogs() {
   dialogs.Open = [](const std::string& title, const std::string& kinds) {
     return confined(f_OpenDialog(kWindow, FSPrefix, title, kinds, 2, 18, 80, 0));
   };
-  dialogs.Save = [](const std::string& title, const std::string& prompt, const std::string& name) {
-    return confined(f_SaveDialog(kWindow, FSPrefix, title, prompt, name, 2, 18, 80, 0));
+  dialogs.Save = [](const std::string& title, const std::string& prompt, const std::string& name,
+                    const f_SaveName& fileName) {
+    return confined(f_SaveDialog(kWindow, FSPrefix, title, prompt, name, 2, 18, 80, 0, fileName));
   };
   cpu_MonitorSetDialogs(std::move(dialogs));
 }
