@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t k = 0; k < strings; ++k) mmu_SetByte(0x8000 + int64_t(k), data[1 + k], true);
   FSOpen(1, 1, 0x7F00);
 
-  fuzz_Arm(100);
+  fuzz_Arm(20);
   for (size_t at = 1 + strings; at + 25 <= size; at += 25) {
     const uint8_t* r = data + at;
     for (int k = 0; k < 24; ++k) mmu_SetByte(k, r[1 + k], true);

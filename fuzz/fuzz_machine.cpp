@@ -8,6 +8,9 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "assembler/assembler_state.h"
 #include "assembler/disassembler.h"
 #include "coprocessor/commands.h"
@@ -37,7 +40,7 @@ int64_t now_ns() {
 
 void watchdog() {
   for (;;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
     int64_t d = deadline.load(std::memory_order_relaxed);
     if (d != 0 && now_ns() > d) {
       cpu68_StopAllCores();
@@ -68,10 +71,43 @@ int64_t bin_save_capped(int core) {
   return bin_save(core);
 }
 
+// Changes to the sandbox reported since the last fill: a watch on the folder
+// and on "sub" sees every file made, written, renamed, removed or locked
+// there. Whatever an input makes deeper down lies in a folder whose making
+// was reported, and goes with it. Most inputs change nothing, and refilling
+// (a dozen system calls that write to the disk) would cost more than they do.
+int sandbox_watch = -1;
+
+bool sandbox_changed() {
+  if (sandbox_watch < 0) return true;
+  alignas(inotify_event) char events[4096];
+  bool changed = false;
+  while (read(sandbox_watch, events, sizeof events) > 0) changed = true;
+  return changed;
+}
+
+void watch_sandbox() {
+  namespace fs = std::filesystem;
+  if (sandbox_watch < 0) sandbox_watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (sandbox_watch < 0) return;  // no watches: every input refills
+  constexpr uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+  const fs::path dir = fuzz_Sandbox();
+  if (inotify_add_watch(sandbox_watch, dir.c_str(), kChanges) < 0 ||
+      inotify_add_watch(sandbox_watch, (dir / "sub").c_str(), kChanges) < 0) {
+    close(sandbox_watch);
+    sandbox_watch = -1;
+    return;
+  }
+  sandbox_changed();  // what the fill itself wrote
+}
+
 void fill_sandbox() {
   namespace fs = std::filesystem;
+  if (!sandbox_changed()) return;
   const fs::path dir = fuzz_Sandbox();
   std::error_code ignored;
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
   for (const auto& entry : fs::directory_iterator(dir, ignored)) {
     // Locked files lose their lock first, so that they can go.
     fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -81,6 +117,7 @@ void fill_sandbox() {
   std::ofstream(dir / "rom.obj") << "Filename: rom.obj\rStart   : 00001000\rEnd     : 00001003\r"
                                     "Length  : 00000004\rCPU     : 68QV64\r\r00001000: 01 02 01 02\r";
   fs::create_directory(dir / "sub", ignored);
+  watch_sandbox();
 }
 
 }  // namespace
@@ -120,13 +157,10 @@ void fuzz_FreshMachine(bool coprocessor) {
   cpu68_AssemblerStateReset();
   cpu68_DisasmReset();
   cop_ResetCoprocessor();
-  // A long output is cut by a Stop, as the user would cut it.
-  static size_t written = 0;
-  written = 0;
-  cpu_MonitorSetSink([](const std::vector<uint8_t>& bytes) {
-    written += bytes.size();
-    if (written > fuzz_OutputBudget) cpu_MonitorRequestStop();
-  });
+  // A long output is cut by a Stop, as the user would cut it; so is the
+  // output of a monitor line from guest code, which has no sink.
+  cpu_MonitorSetOutputSizes(fuzz_OutputBudget, fuzz_OutputBudget);
+  cpu_MonitorSetSink([](const std::vector<uint8_t>&) { cpu_MonitorRequestStop(); });
   cpu_MonitorSetPrinter([](const std::string&) {});
   if (coprocessor) {
     host_Install(&headless());

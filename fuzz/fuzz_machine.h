@@ -30,8 +30,10 @@ const std::string& fuzz_Sandbox();
 void fuzz_Arm(int budget_ms);
 void fuzz_Disarm();
 
-// Monitor output beyond this many bytes a line is cut by a Stop.
-inline constexpr size_t fuzz_OutputBudget = 64 << 10;
+// Monitor output beyond this many bytes a line is cut by a Stop (from guest
+// code: cut off): some fifty rows of a dump or a listing show its layout,
+// more only costs time.
+inline constexpr size_t fuzz_OutputBudget = 4 << 10;
 
 inline std::string fuzz_String(const uint8_t* data, size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // R set as in a run: a monitor line from guest code then cannot start a
   // second run, and STOP ends this one.
   cpu68_SetRegister(0, REG_SR, SR_S | SR_R);
-  fuzz_Arm(100);
+  fuzz_Arm(20);
   for (int n = 0; n < kSteps && (cpu68_GetRegister(0, REG_SR) & SR_R); ++n) {
     int64_t pc = cpu68_GetRegister(0, REG_PC);
     cpu68_SetRegister(0, REG_INSTRUCTION, pc);

@@ -37,7 +37,6 @@ f_DialogKeyPress f_DialogWaitKey(bool showCursor, bool serveEvents) {
       f_DialogServeEvents();
       if (f_Dialog.Chosen) break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (t_KeyPending.load(std::memory_order_relaxed) && t_TakeEvent(t_Queue::Key)) {
       const int64_t key = t_CurrentKeyEvent.Value;
       if (key >= 0) {
@@ -53,6 +52,8 @@ f_DialogKeyPress f_DialogWaitKey(bool showCursor, bool serveEvents) {
       press = {27, false};
       break;
     }
+    // Keys typed ahead are taken at once; only an empty queue is waited on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (showCursor) t_CursorOff(window);
   return press;

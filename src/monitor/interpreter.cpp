@@ -1,5 +1,6 @@
 // The line interpreter: number state, dispatch through the command rows, the
 // illegal-character message and the assembler input mode.
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <exception>
@@ -38,6 +39,7 @@ std::atomic<bool> stop_requested{false};
 struct Output {
   cpu_MonitorSinkRoutine sink;
   bool capped = false;
+  size_t flush = cpu_MonitorFlushSize, limit = cpu_MonitorOutputLimit;
 };
 Output output;
 
@@ -87,15 +89,15 @@ void cpu_MonitorResetNumber() {
 void cpu_MonitorPut(const std::vector<uint8_t>& bytes) {
   if (output.capped) return;
   cpu_MonitorOutput.insert(cpu_MonitorOutput.end(), bytes.begin(), bytes.end());
-  if (cpu_MonitorOutput.size() < cpu_MonitorFlushSize) return;
+  if (cpu_MonitorOutput.size() < output.flush) return;
   if (output.sink) {
     output.sink(cpu_MonitorOutput);
     cpu_MonitorOutput.clear();
-  } else if (cpu_MonitorOutput.size() >= cpu_MonitorOutputLimit) {
+  } else if (cpu_MonitorOutput.size() >= output.limit) {
     // Nobody prints while we work: keep the first part and say where it stopped.
     output.capped = true;
-    cpu_MonitorOutput.resize(cpu_MonitorOutputLimit);
-    std::string m = cpu_MonitorCutMessage(cpu_MonitorOutputLimit);
+    cpu_MonitorOutput.resize(output.limit);
+    std::string m = cpu_MonitorCutMessage(output.limit);
     cpu_MonitorOutput.insert(cpu_MonitorOutput.end(), m.begin(), m.end());
     cpu_MonitorRequestStop();
   }
@@ -143,6 +145,13 @@ void cpu_MonitorAdvanceAssembled(bool echo) {
 }
 
 void cpu_MonitorSetSink(cpu_MonitorSinkRoutine sink) { output.sink = std::move(sink); }
+
+void cpu_MonitorSetOutputSizes(size_t flush, size_t limit) {
+  output.flush = std::min(flush, limit);
+  output.limit = limit;
+}
+
+size_t cpu_MonitorOutputCap() { return output.limit; }
 
 void cpu_MonitorWithoutSink(const std::function<void()>& work) {
   cpu_MonitorSinkRoutine sink = std::move(output.sink);

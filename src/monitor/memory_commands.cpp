@@ -122,6 +122,7 @@ std::vector<uint8_t> cpu_MonitorDumpRow(int64_t first, int64_t count, int64_t pe
 }
 
 cpu_MonitorDumpResult cpu_MonitorDump(int64_t first, int64_t last, uint8_t cpu, size_t limit) {
+  if (limit == 0) limit = cpu_MonitorOutputCap();
   cpu_MonitorDumpResult r;
   r.Next = first;
   bool full = false;

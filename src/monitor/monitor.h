@@ -28,6 +28,10 @@ using cpu_MonitorSinkRoutine = std::function<void(const std::vector<uint8_t>&)>;
 void cpu_MonitorSetSink(cpu_MonitorSinkRoutine sink);
 inline constexpr size_t cpu_MonitorOutputLimit = 4 << 20;
 inline constexpr size_t cpu_MonitorFlushSize = 64 << 10;
+// Smaller pieces and a smaller cap than the two above, for a caller that wants
+// long output cut sooner; cpu_MonitorReset restores them.
+void cpu_MonitorSetOutputSizes(size_t flush, size_t limit);
+size_t cpu_MonitorOutputCap();  // the cap now in force
 
 // The user's "Stop": ends a long dump, listing, move, verify or search at the
 // next row. Cleared at the start of every line; safe from any thread.
@@ -57,8 +61,8 @@ struct cpu_MonitorDumpResult {
   int64_t Next = 0;
   bool Cut = false;
 };
-cpu_MonitorDumpResult cpu_MonitorDump(int64_t first, int64_t last, uint8_t cpu,
-                                      size_t limit = cpu_MonitorOutputLimit);
+// A limit of 0 is the cap of a line's output (cpu_MonitorSetOutputSizes).
+cpu_MonitorDumpResult cpu_MonitorDump(int64_t first, int64_t last, uint8_t cpu, size_t limit = 0);
 // The line that ends output cut at limit bytes: carriage return, message, bell.
 std::string cpu_MonitorCutMessage(size_t limit);
 

@@ -14,6 +14,9 @@
 namespace {
 
 std::atomic<bool> running{false};
+// Counts the update threads that have begun; the starter waits for its own,
+// so that the thread's first log line comes before anything its starter does next.
+std::atomic<uint64_t> begun{0};
 
 std::atomic<bool> input_waiting{false};
 std::atomic<uint64_t> generation{0};
@@ -95,10 +98,13 @@ void t_StartUpdateThread() {
   bool expected = false;
   if (!t_UpdateThreadStarted.compare_exchange_strong(expected, true, std::memory_order_relaxed)) return;
   running.store(true, std::memory_order_relaxed);
+  const uint64_t before = begun.load();
   if (!startbackground(t_WindowAutoUpdateProcess)) {
     running.store(false, std::memory_order_relaxed);
     t_UpdateThreadStarted.store(false, std::memory_order_relaxed);
+    return;
   }
+  begun.wait(before);
 }
 
 void t_WindowAutoUpdateProcess() {
@@ -106,6 +112,8 @@ void t_WindowAutoUpdateProcess() {
   logline("t_WindowAutoUpdateProcess", "Start.");
   if (threadnumber() >= 3) setthreadname("t_WindowAutoUpdate");
   t_UpdateThreadStarted.store(true, std::memory_order_relaxed);
+  begun.fetch_add(1);
+  begun.notify_all();
   uint64_t drawn = t_DrawGeneration() - 1;
   while (keep_going()) {
     const uint64_t seen = t_DrawGeneration();
@@ -131,7 +139,8 @@ void t_WindowAutoUpdateProcess() {
 
 void t_WaitForUpdateThreadEnd() {
   t_WakeDrawers();  // an update thread asleep in a wait for input must see the end
-  for (int i = 0; i < 500 && running.load(std::memory_order_relaxed); ++i)
+  // Up to 5 s: a loaded machine may keep the thread from its last pass for a while.
+  for (int i = 0; i < 2500 && running.load(std::memory_order_relaxed); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   t_UpdateThreadStarted.store(false, std::memory_order_relaxed);
 }

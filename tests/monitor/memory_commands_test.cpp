@@ -150,6 +150,33 @@ TEST_F(MemoryCommands, HugeDumpWithoutPrinterIsCut) {
   EXPECT_NE(out.find("*** Output cut after"), std::string::npos);
 }
 
+// Smaller sizes hand the output over in smaller pieces and cut it sooner; a
+// reset brings the usual sizes back.
+TEST_F(MemoryCommands, SmallerOutputSizesCutSooner) {
+  cpu_MonitorSetOutputSizes(4096, 4096);
+  std::string out = run("0.FFFFFFFFFFFFFFFF");
+  EXPECT_LT(out.size(), 4096u + 100);
+  EXPECT_NE(out.find("*** Output cut after 4096 bytes"), std::string::npos);
+  const cpu_MonitorDumpResult dump = cpu_MonitorDump(0, 0xFFFFFF, 6);  // as a guest asks for it
+  EXPECT_TRUE(dump.Cut);
+  EXPECT_LT(dump.Bytes.size(), 4096u + 100);
+
+  std::vector<size_t> pieces;
+  cpu_MonitorSetSink([&](const std::vector<uint8_t>& piece) {
+    pieces.push_back(piece.size());
+    if (pieces.size() == 3) cpu_MonitorRequestStop();
+  });
+  cpu_MonitorSetOutputSizes(1000, 4096);
+  EXPECT_NE(run("0.FFFFFFFFFFFFFFFF").find("*** Stopped at "), std::string::npos);
+  ASSERT_GE(pieces.size(), 3u);
+  EXPECT_LT(pieces.size(), 100u);
+  for (size_t p : pieces) EXPECT_LT(p, 1100u);
+
+  cpu_MonitorReset();
+  out = run("0.FFFFFFFFFFFFFFFF");
+  EXPECT_GT(out.size(), cpu_MonitorOutputLimit);
+}
+
 TEST_F(MemoryCommands, HugeSearchCanBeStoppedFromTheMenu) {
   t_MenuEvent stop;
   stop.Kind = 3;

@@ -1,0 +1,128 @@
+// The monitor's R, W and Ctrl-W with the keys a user types into their dialogs,
+// in the sandbox folder. The input is up to four commands separated by line
+// feeds; each is a command byte (modulo 4: "R", "2000R", "1000.nW" or
+// "1000.n Ctrl-W"), the byte n - $1000, then the keys typed into the dialog,
+// one byte a key, a 0 before a key typed with Option. A dialog still open when
+// its keys run out is cancelled, as at the end of a script's input. A dialog
+// may browse anywhere, but a file outside the sandbox is neither read nor
+// written: choosing one counts as a cancel.
+#include <filesystem>
+#include <string>
+
+#include "filesystem/dialogs.h"
+#include "filesystem/filesystem_state.h"
+#include "filesystem/volumes.h"
+#include "fuzz_machine.h"
+#include "memory/mmu.h"
+#include "monitor/file_commands.h"
+#include "monitor/monitor.h"
+#include "events/events.h"
+#include "terminal/deferred.h"
+#include "terminal/terminal.h"
+#include "terminal/window.h"
+
+namespace {
+
+constexpr uint8_t kWindow = 0;
+
+// The host path of what a dialog chose, or "" when it lies outside the sandbox.
+std::string confined(const std::string& chosen) {
+  if (chosen.empty()) return chosen;
+  const std::string host = std::filesystem::path(f_HostPath(chosen)).lexically_normal().string();
+  const std::string& sandbox = fuzz_Sandbox();
+  return host.compare(0, sandbox.size(), sandbox) == 0 ? host : std::string();
+}
+
+// The monitor window, 80 x 25 cells of a font of 2 x 2 pixels, every cell
+// drawn as it is printed: the dialogs lay out their text as in the real
+// window, and drawing costs little (held-back drawing is the terminal's part).
+void open_window() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  t_InitMemory();
+  t_DeferEnable(false);
+  t_Font font;
+  font.Format = 2;
+  font.Start = 0;
+  font.End = 255;
+  font.Width = 2;
+  font.Height = 2;
+  font.Data.assign(256 * 2 * 2, 0);
+  for (size_t k = 0; k < font.Data.size(); k += 3) font.Data[k] = 0xFF;
+  t_InitWindow(kWindow, 8, false, 80 * 2, 25 * 2, 0, 0, font, true);
+}
+
+void install_dialogs() {
+  f_ResetDialogs();
+  f_SetDialogClock([] { return int64_t{0}; });
+  f_SetDialogInputEnded([] { return t_QueueLength(t_Queue::Key) == 0; });
+  cpu_MonitorDialogs dialogs;
+  dialogs.Open = [](const std::string& title, const std::string& kinds) {
+    return confined(f_OpenDialog(kWindow, FSPrefix, title, kinds, 2, 18, 80, 0));
+  };
+  dialogs.Save = [](const std::string& title, const std::string& prompt, const std::string& name,
+                    const f_SaveName& fileName) {
+    return confined(f_SaveDialog(kWindow, FSPrefix, title, prompt, name, 2, 18, 80, 0, fileName));
+  };
+  cpu_MonitorSetDialogs(std::move(dialogs));
+}
+
+void key(uint8_t value, bool option = false) {
+  t_Event e;
+  e.Kind = 1;
+  e.Value = value;
+  e.OptionPressed = option;
+  t_QueueEvent(t_Queue::Key, e);
+}
+
+// Two keys wait for more keys without a timeout, as they should for a user:
+// Ctrl-S as the newest key pauses printing until the next one, and Ctrl-^ in
+// the name field takes up to three digits. Neither may be the last keys of an
+// input: a Ctrl-S at the end goes, a Ctrl-^ near it gets Escapes after it.
+void type(const uint8_t* keys, size_t size) {
+  while (size > 0 && keys[size - 1] == 19) --size;
+  for (size_t k = 0; k < size; ++k) {
+    bool option = keys[k] == 0 && k + 1 < size;
+    if (option) ++k;
+    key(keys[k], option);
+  }
+  for (size_t k = size >= 3 ? size - 3 : 0; k < size; ++k) {
+    if (keys[k] != 30) continue;
+    for (int n = 0; n < 3; ++n) key(27);
+    break;
+  }
+}
+
+void command(const uint8_t* data, size_t size) {
+  if (size < 2) return;
+  static const char* const kForms[] = {"R", "2000R", "1000.%04XW", "1000.%04X\x17"};
+  char text[32];
+  std::snprintf(text, sizeof text, kForms[data[0] % 4], 0x1000 + data[1]);
+  Text line;
+  for (const char* c = text; *c; ++c) line.Elements.push_back(uint8_t(*c));
+  t_ResetEvents();
+  type(data + 2, size - 2);
+  fuzz_Arm(20);
+  cpu_Monitor(0, line);
+  fuzz_Disarm();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_FreshMachine(true);
+  open_window();
+  t_ClearWindow(kWindow);
+  install_dialogs();
+  for (int k = 0; k < 0x100; ++k) mmu_SetByte(0x1000 + k, uint8_t(k), true);
+  size_t start = 0;
+  for (int n = 0; n < 4 && start < size; ++n) {
+    size_t end = start;
+    while (end < size && data[end] != '\n') ++end;
+    command(data + start, end - start);
+    start = end + 1;
+  }
+  t_ResetEvents();
+  return 0;
+}
