@@ -1,5 +1,5 @@
 // Guest speed: floating point. One row of the Mandelbrot set, 64 points from
-// -2.0 in steps of 2.5/64 at the imaginary part 0.25, at most 64 iterations a
+// -2.0 in steps of 2.5/64 with 0.25 as the imaginary value, at most 64 iterations a
 // point; R7 ends as the sum of the iterations over the rounds.
 //
 //   guest_mandelbrot [rounds] [runs]    (default 1000 rounds, about 43 million instructions)
