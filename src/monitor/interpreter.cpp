@@ -160,7 +160,29 @@ void cpu_MonitorWithoutSink(const std::function<void()>& work) {
   output.sink = std::move(sink);
 }
 
+namespace {
+
+// How many guest monitor lines are running inside each other; "Main
+// Program" only (guest code runs on core 0's thread, which is that thread).
+int guest_line_depth = 0;
+
+}  // namespace
+
 void cpu_MonitorGuestLine(int core, const Text& line) {
+  // A guest line may run guest code that asks for a monitor line again
+  // ("1000G" of the code at $1000); without a bound that recursion would end
+  // in a host stack overflow instead of an answer.
+  if (guest_line_depth >= cpu_MonitorGuestLineDepthLimit) {
+    logline("cpu_MonitorGuestLine", "line not executed: monitor lines nested " +
+                                        std::to_string(guest_line_depth) + " deep.");
+    cpu_MonitorClearOutput();
+    cpu_MonitorError("Error: monitor lines nested too deeply.");
+    return;
+  }
+  struct Level {
+    Level() { ++guest_line_depth; }
+    ~Level() { --guest_line_depth; }
+  } level;
   cpu_MonitorWithoutSink([&] { cpu_Monitor(core, line); });
 }
 

@@ -66,6 +66,9 @@ cpu_MonitorDumpResult cpu_MonitorDump(int64_t first, int64_t last, uint8_t cpu, 
 // The line that ends output cut at limit bytes: carriage return, message, bell.
 std::string cpu_MonitorCutMessage(size_t limit);
 
+// Guest monitor lines may run code that asks for lines again, this many
+// inside each other; a deeper one is refused with an error line.
+inline constexpr int cpu_MonitorGuestLineDepthLimit = 16;
 // Runs a line for guest code (the coprocessor's "Monitor"): as cpu_Monitor,
 // but with the sink set aside, so the whole output stays in cpu_MonitorOutput
 // for the guest to read, capped as any line's output without a sink.

@@ -1,5 +1,7 @@
 // Commands 0..6: the monitor, its text buffer, dump, disassembly, assembly
 // and the register display, as guest code calls them.
+#include <algorithm>
+
 #include "assembler/assembler_state.h"
 #include "assembler/disassembler.h"
 #include "cop_fixture.h"
@@ -174,6 +176,46 @@ TEST_F(MonitorServices, RegInfoShowsTheValueAt10AsPCAndKeepsTheRealOne) {
   EXPECT_NE(out.find("ABCDEF"), std::string::npos) << out;
   EXPECT_NE(log.find("cpu68_Coprocessor: RegInfo"), std::string::npos);
   EXPECT_NE(log.find("ABCDEF"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Code that asks the monitor to trace itself: every level runs "1000T" on
+// the code again. A Stop between the levels (the service below clears the
+// running flag first, as a Stop chosen at that moment does) lets each T
+// start; the nesting must end in an error line at its bound, not in a host
+// stack overflow, and every level then returns through its RTS.
+TEST_F(MonitorServices, MonitorLinesThatTraceThemselvesStopAtTheNestingBound) {
+  static int depth = 0, deepest = 0;
+  static std::string innermost;
+  depth = deepest = 0;
+  innermost.clear();
+  const cop_Command rows[] = {{0x24, "Test", [](int core) -> int64_t {
+                                 cpu68_SetRegister(0, REG_SR, cpu68_GetRegister(0, REG_SR) & ~SR_R);
+                                 deepest = std::max(deepest, ++depth);
+                                 cpu_MonitorGuestLine(core, Text{{'1', '0', '0', '0', 'T'}});
+                                 if (innermost.empty()) innermost.assign(cpu_MonitorOutput.begin(), cpu_MonitorOutput.end());
+                                 --depth;
+                                 return 0;
+                               }}};
+  cop_OverrideCommands(rows);
+  put(kCode, {0x01, 0x01, 0x24, 0x01, 0x07});  // COP #24; RTS
+  const int64_t sp = get(REG_SP);
+  log_capture_begin();
+  cop(0x24);
+  const std::string log = log_captured();
+  EXPECT_EQ(deepest, cpu_MonitorGuestLineDepthLimit + 1);
+  EXPECT_NE(log.find("cpu_MonitorGuestLine: line not executed: monitor lines nested " +
+                     std::to_string(cpu_MonitorGuestLineDepthLimit) + " deep."),
+            std::string::npos);
+  EXPECT_NE(innermost.find("*** Error: monitor lines nested too deeply."), std::string::npos) << innermost;
+  EXPECT_EQ(get(REG_SP), sp);
+  // The bound is gone again once the lines have returned.
+  line("3000.3000");
+  cop(0x00);
+  EXPECT_NE(output().find("0000003000:"), std::string::npos) << output();
 }
 
 }  // namespace
