@@ -41,11 +41,13 @@ namespace {
     if (d.Executed.fetch_add(1, std::memory_order_relaxed) + 1 >= limit) {
       int none = static_cast<int>(dbg_Limit::None);
       bool first = d.Reached.compare_exchange_strong(none, static_cast<int>(dbg_Limit::Instructions));
+      // The caller's stop first: it queues its "Stop" before the core stops,
+      // so whoever finds the run ended also finds the item and drops it.
+      if (auto on = d.OnLimit.load(std::memory_order_relaxed); first && on) on();
       {
         std::lock_guard guard(d.Lock);
         dbg_RecordStop(dbg_StopOf(dbg_Reason::Limit, cpu68_Load(0, REG_PC)));
       }
-      if (auto on = d.OnLimit.load(std::memory_order_relaxed); first && on) on();
       return;
     }
   }

@@ -34,9 +34,13 @@ void dbg_SetTimeLimit(double seconds, void (*onLimit)()) {
     g.Checks.store(true, std::memory_order_relaxed);
     cpu68_PendingBits.fetch_or(CPU68_PENDING_DEBUG, std::memory_order_relaxed);
     logline("dbg_SetTimeLimit", "time is up, core 0 stopped");
-    if (cpu68_GetRegister(0, REG_SR) & SR_R) dbg_RecordStop(dbg_StopOf(dbg_Reason::Limit));
-    cpu68_StopCore(0);
+    const bool running = (cpu68_GetRegister(0, REG_SR) & SR_R) != 0;
+    // The caller's stop before the core stops: it queues its "Stop" first, so
+    // a run that ends here finds the item and drops it, and the item cannot
+    // arrive late and cut what the next line prints.
     if (auto on = g.OnLimit.load(std::memory_order_relaxed); first && on) on();
+    if (running) dbg_RecordStop(dbg_StopOf(dbg_Reason::Limit));
+    cpu68_StopCore(0);
   }).detach();
 }
 

@@ -5,13 +5,21 @@
 namespace {
 
 std::atomic<int> limit_calls{0};
-void on_limit() { limit_calls.fetch_add(1); }
+// Whether core 0 still ran when the caller's stop was called: the caller
+// queues its "Stop" there, which must come before the run can end, or the
+// item arrives after the run and cuts the next line's output.
+std::atomic<bool> ran_at_limit{false};
+void on_limit() {
+  limit_calls.fetch_add(1);
+  ran_at_limit = (cpu68_GetRegister(0, REG_SR) & SR_R) != 0;
+}
 
 class Limits : public Machine {
  protected:
   void SetUp() override {
     Machine::SetUp();
     limit_calls = 0;
+    ran_at_limit = false;
     assemble(kCode, {"NOP", "BRA 1000"});  // forever
     set(REG_PC, kCode);
   }
@@ -25,6 +33,7 @@ TEST_F(Limits, InstructionLimitStopsARunawayAndEveryRunAfterIt) {
   EXPECT_EQ(dbg_LimitReached(), dbg_Limit::Instructions);
   EXPECT_EQ(s.Pc, kCode + 1);  // 501 NOPs and 500 branches
   EXPECT_EQ(limit_calls.load(), 1);
+  EXPECT_TRUE(ran_at_limit);
   EXPECT_EQ(cpu68_Run(0), 1);
   EXPECT_EQ(limit_calls.load(), 1);
 }
@@ -35,6 +44,7 @@ TEST_F(Limits, TimeLimitStopsARunaway) {
   EXPECT_EQ(s.Reason, dbg_Reason::Limit);
   EXPECT_EQ(dbg_LimitReached(), dbg_Limit::Time);
   EXPECT_EQ(limit_calls.load(), 1);
+  EXPECT_TRUE(ran_at_limit);
   EXPECT_EQ(cpu68_Run(0), 1);
 }
 
