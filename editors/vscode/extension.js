@@ -16,7 +16,8 @@ function activate(context) {
       },
     }),
     vscode.debug.registerDebugConfigurationProvider(type, {
-      // F5 without a launch.json debugs the source file in the editor.
+      // F5 without a launch.json debugs the program file built beside the
+      // source file in the editor (qv64 asm hello.s writes hello.obj).
       resolveDebugConfiguration(folder, config) {
         if (!config.type && !config.request && !config.name) {
           const editor = vscode.window.activeTextEditor;
@@ -24,7 +25,7 @@ function activate(context) {
             config.type = type;
             config.request = 'launch';
             config.name = 'qv64: debug the current file';
-            config.program = '${file}';
+            config.program = '${fileDirname}/${fileBasenameNoExtension}.obj';
             config.stopOnEntry = true;
           }
         }
