@@ -866,15 +866,20 @@ class Pass {
     return true;
   }
 
-  void include(const std::string&, std::string_view args, size_t at) {
+  // The file a directive names in quotes, found and read; -1 after an error.
+  int named_file(std::string_view args, size_t at, std::string& path) {
     std::string name;
-    if (!file_name(args, at, name)) return;
-    const std::string path = s_.resolve(name, where_->File);
+    if (!file_name(args, at, name)) return -1;
+    path = s_.resolve(name, where_->File);
     const int file = path.empty() ? -1 : s_.load(path);
-    if (file < 0) {
-      error(at, "cannot read \"" + name + "\"");
-      return;
-    }
+    if (file < 0) error(at, "cannot read \"" + name + "\"");
+    return file;
+  }
+
+  void include(const std::string&, std::string_view args, size_t at) {
+    std::string path;
+    const int file = named_file(args, at, path);
+    if (file < 0) return;
     const auto loop = std::find(includeStack_.begin(), includeStack_.end(), file);
     if (loop != includeStack_.end()) {
       std::string chain;
@@ -886,14 +891,9 @@ class Pass {
   }
 
   void incbin(const std::string&, std::string_view args, size_t at) {
-    std::string name;
-    if (!file_name(args, at, name)) return;
-    const std::string path = s_.resolve(name, where_->File);
-    const int file = path.empty() ? -1 : s_.load(path);
-    if (file < 0) {
-      error(at, "cannot read \"" + name + "\"");
-      return;
-    }
+    std::string path;
+    const int file = named_file(args, at, path);
+    if (file < 0) return;
     const std::vector<uint8_t>& bytes = s_.Files[static_cast<size_t>(file)].Bytes;
     emit(bytes.data(), bytes.size());
   }
