@@ -56,7 +56,7 @@ void open_window() {
 void install_dialogs() {
   f_ResetDialogs();
   f_SetDialogClock([] { return int64_t{0}; });
-  f_SetDialogInputEnded([] { return t_QueueLength(t_Queue::Key) == 0; });
+  f_SetDialogInputEnded(t_KeysEnded);
   cpu_MonitorDialogs dialogs;
   dialogs.Open = [](const std::string& title, const std::string& kinds) {
     return confined(f_OpenDialog(kWindow, FSPrefix, title, kinds, 2, 18, 80, 0));
@@ -76,22 +76,15 @@ void key(uint8_t value, bool option = false) {
   t_QueueEvent(t_Queue::Key, e);
 }
 
-// Two keys wait for more keys without a timeout, as they should for a user:
-// Ctrl-S as the newest key pauses printing until the next one, and Ctrl-^ in
-// the name field takes up to three digits. Neither may be the last keys of an
-// input: a Ctrl-S at the end goes, a Ctrl-^ near it gets Escapes after it.
+// The keys end with the input, as a script's do: a Ctrl-S pause or a
+// Ctrl-^ code in the name field still waiting for a key ends then.
 void type(const uint8_t* keys, size_t size) {
-  while (size > 0 && keys[size - 1] == 19) --size;
   for (size_t k = 0; k < size; ++k) {
     bool option = keys[k] == 0 && k + 1 < size;
     if (option) ++k;
     key(keys[k], option);
   }
-  for (size_t k = size >= 3 ? size - 3 : 0; k < size; ++k) {
-    if (keys[k] != 30) continue;
-    for (int n = 0; n < 3; ++n) key(27);
-    break;
-  }
+  t_SetKeysEnded(true);
 }
 
 void command(const uint8_t* data, size_t size) {
