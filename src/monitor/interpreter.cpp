@@ -201,7 +201,9 @@ bool cpu_MonitorStopRequested() {
 namespace {
 
 // What every line starts from; the current and the store address, the
-// assembler mode and the output sink carry over.
+// assembler mode and the output sink carry over. A Stop still pending when a
+// guest's line starts was meant for the run that asked for the line: it
+// stays, or guest code that asks for lines again and again could not be stopped.
 void start_line(int core) {
   cpu_MonitorCore = core;
   cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
@@ -209,7 +211,7 @@ void start_line(int core) {
   cpu_MonitorResetNumber();
   cpu_MonitorOperator = 0;
   cpu_MonitorClearOutput();
-  stop_requested.store(false, std::memory_order_relaxed);
+  if (guest_line_depth == 0) stop_requested.store(false, std::memory_order_relaxed);
 }
 
 void monitor_line(int core, const Text& line) {
@@ -260,6 +262,7 @@ void cpu_Monitor(int core, const Text& line) {
 
 void cpu_MonitorReset() {
   start_line(0);
+  stop_requested.store(false, std::memory_order_relaxed);
   cpu_MonitorAdr = 0;
   cpu68_AssemblerStateReset();
   cpu_MonitorLineLength = 0;
