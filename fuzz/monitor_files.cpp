@@ -33,9 +33,10 @@ std::string confined(const std::string& chosen) {
   return host.compare(0, sandbox.size(), sandbox) == 0 ? host : std::string();
 }
 
-// The monitor window, 80 x 25 cells of a font of 2 x 2 pixels, every cell
-// drawn as it is printed: the dialogs lay out their text as in the real
-// window, and drawing costs little (held-back drawing is the terminal's part).
+// The monitor window, 80 x 25 cells of a font of 2 x 2 pixels with a glyph
+// for code 0 alone: the dialogs lay out their text as in the real window, and
+// their cells go to the text block without their glyphs, whose drawing is the
+// terminal's part and cost most of an input's time.
 void open_window() {
   static bool done = false;
   if (done) return;
@@ -45,11 +46,10 @@ void open_window() {
   t_Font font;
   font.Format = 2;
   font.Start = 0;
-  font.End = 255;
+  font.End = 0;
   font.Width = 2;
   font.Height = 2;
-  font.Data.assign(256 * 2 * 2, 0);
-  for (size_t k = 0; k < font.Data.size(); k += 3) font.Data[k] = 0xFF;
+  font.Data.assign(2 * 2, 0xFF);
   t_InitWindow(kWindow, 8, false, 80 * 2, 25 * 2, 0, 0, font, true);
 }
 
