@@ -13,12 +13,15 @@
 
 namespace {
 
-// The disassembler's line without the address it starts with.
-std::string instruction_text(const Text& line) {
-  std::string s = latin1tostring(line);
+// The disassembler's line, "0000001000: C8 10      CLR.X    R0", as its
+// bytes and its instruction.
+void split_line(const Text& listed, std::string& bytes, std::string& instruction) {
+  std::string s = latin1tostring(listed);
   if (const size_t colon = s.find(": "); colon != std::string::npos && colon <= 16) s = s.substr(colon + 2);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+  const size_t gap = s.find("  ");
+  bytes = s.substr(0, gap);
+  instruction = gap == std::string::npos ? "" : s.substr(s.find_first_not_of(' ', gap));
+  while (!instruction.empty() && instruction.back() == ' ') instruction.pop_back();
 }
 
 dbg_CodeLine code_line(int64_t address, int64_t pc) {
@@ -27,7 +30,7 @@ dbg_CodeLine code_line(int64_t address, int64_t pc) {
   line.Address = address;
   line.Length = d.Length;
   line.Name = dbg_ViewName(address);
-  line.Text = instruction_text(d.Line);
+  split_line(d.Line, line.Bytes, line.Text);
   line.Breakpoint = dbg_BreakpointAt(address);
   line.Current = address == pc;
   return line;

@@ -19,7 +19,8 @@ struct dbg_CodeLine {
   int64_t Address = 0;
   int64_t Length = 0;
   std::string Name;  // the label at or below the address, with an offset
-  std::string Text;  // the instruction as the monitor's L lists it, without its address
+  std::string Bytes;  // the instruction's bytes in hex, as the monitor's L lists them
+  std::string Text;   // the instruction, as L lists it
   int Breakpoint = 0;  // the breakpoint's number, 0 for none
   bool Current = false;  // the PC is here
 };

@@ -17,7 +17,7 @@ struct host_DebuggerRow {
 
 struct host_DebuggerCodeLine {
   int64_t Address = 0;
-  std::string Name, Text;
+  std::string Name, Bytes, Text;
   bool Breakpoint = false, Current = false;
 };
 

@@ -74,7 +74,7 @@ void send_picture() {
   p.ExceptionStops = session.ExceptionStops;
   p.CodeAddress = session.CodeChosen ? session.CodeAddress : cpu68_GetRegister(0, REG_PC);
   for (const dbg_CodeLine& c : dbg_CodeAround(p.CodeAddress, kCodeBefore, kCodeAfter))
-    p.Code.push_back({c.Address, c.Name, c.Text, c.Breakpoint != 0, c.Current});
+    p.Code.push_back({c.Address, c.Name, c.Bytes, c.Text, c.Breakpoint != 0, c.Current});
   for (const dbg_Row& r : dbg_RegisterRows()) p.Registers.push_back({r.Name, r.Value});
   for (const dbg_Row& r : dbg_FlagRows()) p.Flags.push_back({r.Name, r.Value});
   for (const dbg_StackRow& s : dbg_StackRows(kStackRows))

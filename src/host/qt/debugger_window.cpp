@@ -51,6 +51,7 @@ QTableWidget* table(QWidget* parent, const QStringList& headers) {
   auto* t = new QTableWidget(0, static_cast<int>(headers.size()), parent);
   t->setHorizontalHeaderLabels(headers);
   t->verticalHeader()->hide();
+  t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
   t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                      QAbstractItemView::AnyKeyPressed);
@@ -127,7 +128,8 @@ DebuggerWindow::DebuggerWindow() : QWidget(nullptr, Qt::Window) {
   left_layout->addLayout(code_row);
   code_ = new QTreeWidget(left);
   code_->setObjectName(QStringLiteral("code"));
-  code_->setHeaderLabels({QString(), QStringLiteral("Adresse"), QStringLiteral("Marke"), QStringLiteral("Befehl")});
+  code_->setHeaderLabels({QString(), QStringLiteral("Adresse"), QStringLiteral("Marke"), QStringLiteral("Bytes"),
+                          QStringLiteral("Befehl")});
   code_->setRootIsDecorated(false);
   code_->setFont(fixed);
   code_->setToolTip(QStringLiteral("Ein Klick in die erste Spalte setzt oder löscht einen Haltepunkt."));
@@ -213,6 +215,7 @@ DebuggerWindow::~DebuggerWindow() { startup_SetDebuggerReceiver(nullptr); }
 
 void DebuggerWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  code_address_->setFocus();
   startup_SetDebuggerReceiver([this](const host_DebuggerPicture& p) { Show(p); });
 }
 
@@ -294,18 +297,18 @@ void DebuggerWindow::Show(const host_DebuggerPicture& p) {
     QString mark = QString(line.Breakpoint ? QStringLiteral("●") : QStringLiteral(" ")) +
                    (line.Current ? QStringLiteral("▶") : QStringLiteral(" "));
     auto* item = new QTreeWidgetItem(code_, {mark, address_text(line.Address), QString::fromStdString(line.Name),
-                                             QString::fromStdString(line.Text)});
+                                             QString::fromStdString(line.Bytes), QString::fromStdString(line.Text)});
     item->setData(1, Qt::UserRole, QVariant::fromValue<qlonglong>(line.Address));
     if (line.Breakpoint) item->setForeground(0, QColor(0xC0, 0, 0));
     if (line.Current)
-      for (int c = 0; c < 4; ++c) item->setBackground(c, QColor(0xFF, 0xF3, 0xB0));
+      for (int c = 0; c < 5; ++c) item->setBackground(c, QColor(0xFF, 0xF3, 0xB0));
     if (line.Address == selected) select = item;
   }
   if (select) {
     code_->setCurrentItem(select);
     code_->scrollToItem(select);
   }
-  for (int c = 0; c < 3; ++c) code_->resizeColumnToContents(c);
+  for (int c = 0; c < 4; ++c) code_->resizeColumnToContents(c);
 
   auto fill = [](QTableWidget* t, const std::vector<host_DebuggerRow>& rows) {
     t->setRowCount(static_cast<int>(rows.size()));
@@ -341,7 +344,7 @@ QString DebuggerWindow::Text() const {
   for (int i = 0; i < code_->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* item = code_->topLevelItem(i);
     text += item->text(0) + QLatin1Char('\t') + item->text(1) + QLatin1Char('\t') + item->text(2) +
-            QLatin1Char('\t') + item->text(3) + QLatin1Char('\n');
+            QLatin1Char('\t') + item->text(3) + QLatin1Char('\t') + item->text(4) + QLatin1Char('\n');
   }
   return text;
 }
