@@ -36,15 +36,6 @@ dbg_CodeLine code_line(int64_t address, int64_t pc) {
   return line;
 }
 
-// The views' own reads and the user's stores are no accesses of the guest:
-// no watchpoint sees them.
-struct Quiet {
-  Quiet() { dbg_Global.Evaluating.store(true, std::memory_order_relaxed); }
-  ~Quiet() { dbg_Global.Evaluating.store(false, std::memory_order_relaxed); }
-  Quiet(const Quiet&) = delete;
-  Quiet& operator=(const Quiet&) = delete;
-};
-
 bool supervisor() { return (cpu68_GetRegister(0, REG_SR) & SR_S) != 0; }
 
 struct Flag {
@@ -76,7 +67,6 @@ std::string dbg_ViewName(int64_t) {
 }
 
 std::vector<dbg_CodeLine> dbg_CodeAround(int64_t address, int before, int after) {
-  const Quiet quiet;
   const int64_t pc = cpu68_GetRegister(0, REG_PC);
   // The earliest start within reach whose instructions, decoded one after
   // the other, land exactly on address: code has no fixed length, and a
@@ -176,7 +166,6 @@ std::string dbg_SetRow(const std::string& name, const std::string& text) {
 std::vector<dbg_StackRow> dbg_StackRows(int count) {
   const int64_t sp = cpu68_GetRegister(0, REG_SP);
   const bool s = supervisor();
-  const Quiet quiet;
   std::vector<dbg_StackRow> rows;
   for (int i = 0; i < count; ++i) {
     dbg_StackRow row;
@@ -195,7 +184,6 @@ std::vector<dbg_StackRow> dbg_StackRows(int count) {
 }
 
 std::vector<dbg_MemoryRow> dbg_MemoryRows(int64_t address, int rows) {
-  const Quiet quiet;
   std::vector<dbg_MemoryRow> out;
   for (int r = 0; r < rows; ++r) {
     dbg_MemoryRow row;
@@ -235,7 +223,6 @@ std::string dbg_SetMemory(int64_t address, const std::string& bytes) {
     i = end;
   }
   if (values.empty()) return "Keine Bytes angegeben.";
-  const Quiet quiet;
   for (size_t k = 0; k < values.size(); ++k)
     if (mmu_GetByte(address + static_cast<int64_t>(k), true) < 0)
       return "Der Speicher bei $" + dbg_AddressText(address + static_cast<int64_t>(k)) + " ist nicht beschreibbar.";

@@ -1,0 +1,208 @@
+#include "startup/debugger_window.h"
+
+#include <thread>
+
+#include "cpu/step_trace.h"
+#include "debugger/machine.h"
+#include "debugger/view.h"
+#include "events/events.h"
+#include "host/debugger_window.h"
+#include "host/host.h"
+
+namespace {
+
+// A host that keeps the status line; its main thread is the caller's.
+class StatusHost : public host_NullHost {
+ public:
+  std::string Status;
+  int Lines = 0;
+  void SetStatusLine(int window, std::string_view text) override {
+    if (window != 0) return;
+    Status = text;
+    ++Lines;
+  }
+};
+
+class DebuggerWindow : public Machine {
+ protected:
+  StatusHost status_host;
+  std::vector<host_DebuggerPicture> pictures;
+
+  void SetUp() override {
+    Machine::SetUp();
+    host_Install(&status_host);
+    startup_ResetDebuggerWindow();
+    startup_InstallDebugger();
+    assemble(kCode, {"CLR.X R0", "MOVE.X #9,R1", "ADD.X #2,R0", "DBF R1,1006", "STOP"});
+  }
+  void TearDown() override {
+    startup_SetDebuggerReceiver(nullptr);
+    startup_ResetDebuggerWindow();
+    t_ResetEvents();
+    host_Install(nullptr);
+    Machine::TearDown();
+  }
+  void open() {
+    startup_SetDebuggerReceiver([this](const host_DebuggerPicture& p) { pictures.push_back(p); });
+    startup_ServeDebugger();  // the first picture
+    pictures.clear();
+  }
+  static void request(host_DebuggerCommand command, int64_t address = 0, std::string name = {},
+                      std::string text = {}) {
+    host_DebuggerRequest r;
+    r.Command = command;
+    r.Address = address;
+    r.Name = std::move(name);
+    r.Text = std::move(text);
+    startup_DebuggerRequest(r);
+  }
+  static const host_DebuggerCodeLine* line_at(const host_DebuggerPicture& p, int64_t address) {
+    for (const auto& l : p.Code)
+      if (l.Address == address) return &l;
+    return nullptr;
+  }
+};
+
+TEST_F(DebuggerWindow, RequestsWaitForTheProgramThreadAndEachServeSendsOnePicture) {
+  open();
+  request(host_DebuggerCommand::ToggleBreakpoint, 0x1006);
+  request(host_DebuggerCommand::ShowMemory, 0, {}, "2000");
+  EXPECT_EQ(dbg_BreakpointAt(0x1006), 0) << "changed before the program thread took it";
+  EXPECT_TRUE(pictures.empty());
+  startup_ServeDebugger();
+  ASSERT_EQ(pictures.size(), 1u);
+  const host_DebuggerPicture& p = pictures[0];
+  EXPECT_FALSE(p.Running);
+  EXPECT_EQ(p.Status, "Bereit bei $00001000");
+  EXPECT_EQ(p.CodeAddress, kCode);
+  ASSERT_NE(line_at(p, 0x1006), nullptr);
+  EXPECT_TRUE(line_at(p, 0x1006)->Breakpoint);
+  EXPECT_TRUE(line_at(p, 0x1000)->Current);
+  EXPECT_EQ(p.MemoryAddress, 0x2000);
+  ASSERT_FALSE(p.Memory.empty());
+  EXPECT_EQ(p.Memory[0].Address, 0x2000);
+  EXPECT_EQ(p.Registers.size(), 19u);
+  // Nothing queued: no picture.
+  startup_ServeDebugger();
+  EXPECT_EQ(pictures.size(), 1u);
+}
+
+TEST_F(DebuggerWindow, ARunShowsCoreZeroRunningThenWhyItStopped) {
+  open();
+  request(host_DebuggerCommand::ToggleBreakpoint, 0x1009);
+  request(host_DebuggerCommand::Continue);
+  request(host_DebuggerCommand::AddWatch, 0, {}, "R0+1");
+  startup_ServeDebugger();
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_TRUE(pictures[0].Running);
+  EXPECT_EQ(pictures[0].Status, "Läuft …");
+  const host_DebuggerPicture& p = pictures[1];
+  EXPECT_FALSE(p.Running);
+  EXPECT_EQ(p.Status, "Haltepunkt 1 bei $00001009");
+  ASSERT_NE(line_at(p, 0x1009), nullptr);
+  EXPECT_TRUE(line_at(p, 0x1009)->Current);
+  ASSERT_EQ(p.Watches.size(), 1u);
+  EXPECT_EQ(p.Watches[0].Value, "$3 (3)");
+
+  pictures.clear();
+  request(host_DebuggerCommand::StepInto);
+  request(host_DebuggerCommand::ShowCode, 0, {}, "100C");
+  startup_ServeDebugger();
+  ASSERT_FALSE(pictures.empty());
+  EXPECT_EQ(pictures.back().Status, "Schritt bis $00001006");
+  EXPECT_EQ(pictures.back().CodeAddress, 0x100C);
+  EXPECT_FALSE(line_at(pictures.back(), 0x100C)->Current);
+}
+
+TEST_F(DebuggerWindow, RefusedEditsSayWhyAndChangeNothing) {
+  open();
+  const struct Case {
+    host_DebuggerCommand command;
+    int64_t address;
+    const char *name, *text;
+  } cases[] = {
+      {host_DebuggerCommand::SetRegister, 0, "R1", "1+"},
+      {host_DebuggerCommand::SetRegister, 0, "Q7", "1"},
+      {host_DebuggerCommand::SetMemory, 0x2000, "", "123"},
+      {host_DebuggerCommand::ShowMemory, 0, "", "(("},
+      {host_DebuggerCommand::ShowCode, 0, "", "(("},
+  };
+  for (const Case& c : cases) {
+    pictures.clear();
+    request(c.command, c.address, c.name, c.text);
+    startup_ServeDebugger();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_NE(pictures[0].Error, "") << c.name << " " << c.text;
+    EXPECT_EQ(pictures[0].MemoryAddress, 0x1000);
+    EXPECT_EQ(pictures[0].CodeAddress, kCode);
+  }
+  EXPECT_EQ(get(1), 0);
+  EXPECT_EQ(mmu_GetByte(0x2000, true), 0xFF);
+  // The next request clears the error.
+  pictures.clear();
+  request(host_DebuggerCommand::SetRegister, 0, "R1", "5");
+  startup_ServeDebugger();
+  EXPECT_EQ(pictures.at(0).Error, "");
+  EXPECT_EQ(get(1), 5);
+}
+
+TEST_F(DebuggerWindow, AClosedWindowGetsNoPicturesButItsRequestsAreCarriedOut) {
+  request(host_DebuggerCommand::ToggleBreakpoint, 0x1006);
+  startup_ServeDebugger();
+  startup_DebuggerLineStarts();
+  startup_DebuggerLineEnded();
+  EXPECT_TRUE(pictures.empty());
+  EXPECT_NE(dbg_BreakpointAt(0x1006), 0);
+}
+
+// The monitor's G runs as cpu68_Call; the line ends with the statistics
+// (startup_DebuggerRunEnded) and then startup_DebuggerLineEnded.
+TEST_F(DebuggerWindow, TheStatusLineNamesTheExceptionThatEndedTheLastRun) {
+  auto monitor_call = [](int64_t address) {
+    startup_DebuggerLineStarts();
+    set(REG_PC, address);
+    cpu68_Call();
+    startup_DebuggerRunEnded();
+    startup_DebuggerLineEnded();
+  };
+  monitor_call(kCode);
+  EXPECT_EQ(status_host.Lines, 0) << "no line before a run has ended in an exception";
+  monitor_call(0x3000);  // $FF bytes
+  EXPECT_EQ(status_host.Status, "Letzter Lauf: Illegal Instruction bei $00003000");
+  // An exception before the run (the menu's IRQ, say) did not end it.
+  cpu68_Exception(CPU68_DIVISION_BY_ZERO, 0);
+  monitor_call(kCode);
+  EXPECT_EQ(status_host.Status, "Letzter Lauf: ohne Ausnahme beendet");
+  // A debugger stop on an exception names it too, from a run of the window.
+  open();
+  request(host_DebuggerCommand::ExceptionStops, 1);
+  request(host_DebuggerCommand::ShowCode, 0, {}, "0");
+  startup_ServeDebugger();
+  EXPECT_TRUE(pictures.back().ExceptionStops);
+  EXPECT_EQ(pictures.back().CodeAddress, 0);
+  set(REG_PC, 0x3100);
+  request(host_DebuggerCommand::Continue);
+  startup_ServeDebugger();
+  EXPECT_EQ(status_host.Status, "Letzter Lauf: Illegal Instruction bei $00003100");
+  EXPECT_EQ(pictures.back().Status, "Ausnahme Illegal Instruction bei $00003100, Behandlung bei $00009000");
+  EXPECT_EQ(pictures.back().CodeAddress, kHandler) << "a stop shows the code at the PC again";
+}
+
+// Anhalten comes from the main thread while the program thread runs a G.
+TEST_F(DebuggerWindow, APauseStopsTheMonitorsRunAtOnce) {
+  open();
+  assemble(0x2000, {"BRA 2000"});
+  set(REG_PC, 0x2000);
+  startup_DebuggerLineStarts();
+  std::thread program([] { cpu68_Call(); });
+  while (!(cpu68_GetRegister(0, REG_SR) & SR_R)) std::this_thread::yield();
+  request(host_DebuggerCommand::Pause);
+  program.join();
+  startup_DebuggerRunEnded();
+  startup_DebuggerLineEnded();
+  ASSERT_FALSE(pictures.empty());
+  EXPECT_EQ(pictures.back().Status, "Angehalten bei $00002000");
+  EXPECT_FALSE(pictures.back().Running);
+}
+
+}  // namespace
