@@ -128,5 +128,5 @@ dbg_Limit dbg_LimitReached();
 void dbg_Install();
 
 // Everything back to nothing set: no breakpoints, watchpoints, exception
-// stops, limits or output; numbering from 1 again.
+// stops, limits, output or symbols; numbering from 1 again.
 void dbg_Reset();
