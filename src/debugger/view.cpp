@@ -6,6 +6,7 @@
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
 #include "debugger/debugger_state.h"
+#include "debugger/symbols.h"
 #include "memory/mmu.h"
 #include "monitor/links.h"
 #include "utilities/hex.h"
@@ -29,7 +30,7 @@ dbg_CodeLine code_line(int64_t address, int64_t pc) {
   dbg_CodeLine line;
   line.Address = address;
   line.Length = d.Length;
-  line.Name = dbg_ViewName(address);
+  line.Name = dbg_AddressName(address);
   split_line(d.Line, line.Bytes, line.Text);
   line.Breakpoint = dbg_BreakpointAt(address);
   line.Current = address == pc;
@@ -60,11 +61,6 @@ std::string upper(std::string s) {
 }
 
 }  // namespace
-
-std::string dbg_ViewName(int64_t) {
-  // The symbols of the program being debugged name its code here.
-  return "";
-}
 
 std::vector<dbg_CodeLine> dbg_CodeAround(int64_t address, int before, int after) {
   const int64_t pc = cpu68_GetRegister(0, REG_PC);
@@ -174,7 +170,7 @@ std::vector<dbg_StackRow> dbg_StackRows(int count) {
     const mmu_Extended word = mmu_GetExtended(row.Address, s);
     if (word.Status == 0) {
       row.Value = hexstring16(static_cast<int64_t>(word.Value));
-      row.Name = dbg_ViewName(static_cast<int64_t>(word.Value));
+      row.Name = dbg_AddressName(static_cast<int64_t>(word.Value));
     } else {
       row.Value = std::string(16, '?');
     }

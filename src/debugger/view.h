@@ -12,13 +12,10 @@
 
 #include "debugger/debugger.h"
 
-// The name of a code address as every view shows it ("LOOP+$1C"), or "".
-std::string dbg_ViewName(int64_t address);
-
 struct dbg_CodeLine {
   int64_t Address = 0;
   int64_t Length = 0;
-  std::string Name;  // the label at or below the address, with an offset
+  std::string Name;  // dbg_AddressName: the label at or below it, with an offset
   std::string Bytes;  // the instruction's bytes in hex, as the monitor's L lists them
   std::string Text;   // the instruction, as L lists it
   int Breakpoint = 0;  // the breakpoint's number, 0 for none

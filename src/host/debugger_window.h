@@ -55,6 +55,7 @@ enum class host_DebuggerCommand {
   AddWatch,          // Text
   RemoveWatch,       // Name: the expression
   ExceptionStops,    // Address: 1 on, 0 off
+  LoadSymbols,       // Text: the symbol file's path
 };
 
 struct host_DebuggerRequest {

@@ -7,6 +7,7 @@
 
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
+#include "debugger/symbols.h"
 #include "debugger/view.h"
 #include "events/events.h"
 #include "host/debugger_window.h"
@@ -163,6 +164,10 @@ void carry_out(const host_DebuggerRequest& r) {
       break;
     case host_DebuggerCommand::RemoveWatch:
       std::erase(session.Watches, r.Name);
+      break;
+    case host_DebuggerCommand::LoadSymbols:
+      if (std::string error = dbg_LoadSymbols(r.Text); !error.empty())
+        session.Error = "Die Symbole wurden nicht geladen: " + error;
       break;
     case host_DebuggerCommand::ExceptionStops:
       session.ExceptionStops = r.Address != 0;

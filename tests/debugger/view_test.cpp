@@ -1,5 +1,7 @@
 #include "debugger/view.h"
 
+#include "debugger/symbols.h"
+
 #include "cpu/step_trace.h"
 #include "machine.h"
 
@@ -37,6 +39,24 @@ TEST_F(View, CodeAroundLandsOnTheAddressAndMarksThePcAndBreakpoints) {
   }
   // With nothing before it the view starts at the address.
   EXPECT_EQ(addresses(dbg_CodeAround(0, 4, 1)), (std::vector<int64_t>{0}));
+}
+
+TEST_F(View, CodeAndStackAreNamedByTheLoadedSymbols) {
+  ASSERT_EQ(dbg_LoadSymbolText("qv64-symbols 1\n"
+                               "file\t0\tloop.s\n"
+                               "symbol\tLOOP\t0000000000001006\tlabel\n"
+                               "symbol\tSTART\t0000000000001000\tlabel\n"
+                               "symbol\tTIMES\t0000000000001002\tequ\n",
+                               ""),
+            "");
+  std::vector<std::string> names;
+  for (const auto& l : dbg_CodeAround(kCode, 0, 4)) names.push_back(l.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"START", "START+$2", "LOOP", "LOOP+$3"}));
+  set(REG_SP, 0x3000);
+  put64(0x3000, 0x1009);
+  EXPECT_EQ(dbg_StackRows(1)[0].Name, "LOOP+$3");
+  dbg_ClearSymbols();
+  EXPECT_EQ(dbg_CodeAround(kCode, 0, 1)[0].Name, "");
 }
 
 TEST_F(View, AClickSetsAndClearsABreakpointThatStopsTheRun) {

@@ -1,6 +1,7 @@
 #include "host/qt/debugger_window.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -89,6 +90,15 @@ DebuggerWindow::DebuggerWindow() : QWidget(nullptr, Qt::Window) {
   connect(toggle, &QPushButton::clicked, this, [this] { toggle_selected(); });
   buttons_.push_back(toggle);
   row->addWidget(toggle);
+  auto* symbols = new QPushButton(QStringLiteral("Symbole laden …"), this);
+  symbols->setFocusPolicy(Qt::NoFocus);
+  symbols->setToolTip(QStringLiteral("Die Symboldatei eines Programms (qv64 asm --symbols): Marken statt Adressen."));
+  connect(symbols, &QPushButton::clicked, this, [this] {
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Symbole laden"), QString(),
+                                                      QStringLiteral("Symboldateien (*.sym);;Alle Dateien (*)"));
+    if (!path.isEmpty()) request(host_DebuggerCommand::LoadSymbols, 0, {}, path.toStdString());
+  });
+  row->addWidget(symbols);
   row->addStretch();
   exception_stops_ = new QCheckBox(QStringLiteral("Bei Ausnahmen anhalten"), this);
   connect(exception_stops_, &QCheckBox::toggled, this, [this](bool on) {
