@@ -12,7 +12,9 @@
 #include "events/events.h"
 #include "host/debugger_window.h"
 #include "host/host.h"
+#include "monitor/file_commands.h"
 #include "monitor/monitor.h"
+#include "utilities/log.h"
 
 namespace {
 
@@ -198,7 +200,20 @@ void startup_DebuggerRequest(const host_DebuggerRequest& request) {
   t_QueueEvent(t_Queue::Mouse, wake);
 }
 
-void startup_InstallDebugger() { dbg_Install(); }
+void startup_InstallDebugger() {
+  dbg_Install();
+  // A program read with R brings the symbols beside it (X.obj: X.sym) into
+  // the debugger's views; a program without them leaves none of another's.
+  cpu_MonitorSetReadHook([](const std::string& path) {
+    const std::string symbols = dbg_SymbolsPathFor(path);
+    if (symbols.empty()) {
+      dbg_ClearSymbols();
+      return;
+    }
+    if (std::string error = dbg_LoadSymbols(symbols); !error.empty())
+      logline("startup_InstallDebugger", "No symbols: " + error);
+  });
+}
 
 std::vector<uint8_t> startup_ServeDebugger() {
   bool any = false;

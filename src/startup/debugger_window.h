@@ -12,7 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-// Puts the debugger's hooks in, so that every run's last exception is known.
+// Puts the debugger's hooks in, so that every run's last exception is known,
+// and has R load the symbols beside each program file it reads.
 void startup_InstallDebugger();
 // Carries out the queued requests; returns what the guest left for window 0
 // meanwhile, for the monitor loop to print.

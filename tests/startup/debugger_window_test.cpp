@@ -1,5 +1,9 @@
 #include "startup/debugger_window.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "cpu/step_trace.h"
@@ -8,6 +12,9 @@
 #include "events/events.h"
 #include "host/debugger_window.h"
 #include "host/host.h"
+#include "monitor/file_commands.h"
+#include "monitor/monitor_state.h"
+#include "debugger/symbols.h"
 
 namespace {
 
@@ -38,6 +45,7 @@ class DebuggerWindow : public Machine {
   void TearDown() override {
     startup_SetDebuggerReceiver(nullptr);
     startup_ResetDebuggerWindow();
+    cpu_MonitorSetReadHook(nullptr);
     t_ResetEvents();
     host_Install(nullptr);
     Machine::TearDown();
@@ -203,6 +211,32 @@ TEST_F(DebuggerWindow, APauseStopsTheMonitorsRunAtOnce) {
   ASSERT_FALSE(pictures.empty());
   EXPECT_EQ(pictures.back().Status, "Angehalten bei $00002000");
   EXPECT_FALSE(pictures.back().Running);
+}
+
+// R of X.bin brings X.sym; a program without symbols leaves none behind.
+TEST_F(DebuggerWindow, ReadingAProgramLoadsTheSymbolsBesideIt) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("qv64-debugger-symbols-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "loop.bin") << "\xC8\x10";
+  std::ofstream(folder / "loop.sym") << "qv64-symbols 1\nfile\t0\tloop.s\nsymbol\tSTART\t0000000000001000\tlabel\n";
+  std::ofstream(folder / "plain.bin") << "\x01\x02";
+  std::string chosen;
+  cpu_MonitorDialogs dialogs;
+  dialogs.Open = [&](const std::string&, const std::string&) { return chosen; };
+  dialogs.Save = [](const std::string&, const std::string&, const std::string&,
+                    const std::function<std::string(const std::string&)>&) { return std::string(); };
+  cpu_MonitorSetDialogs(dialogs);
+  cpu_MonitorHasParam1 = false;
+  chosen = (folder / "loop.bin").string();
+  cpu_MonitorRead();
+  EXPECT_EQ(dbg_AddressName(0x1002), "START+$2");
+  chosen = (folder / "plain.bin").string();
+  cpu_MonitorRead();
+  EXPECT_EQ(dbg_AddressName(0x1002), "");
+  cpu_MonitorSetDialogs({});
+  cpu_MonitorOutput.clear();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
