@@ -238,6 +238,7 @@ void MainProgram() {
 }
 
 void startup_Reset() {
+  startup_ResetDebuggerWindow();
   transcript = nullptr;
   end_of_input.store(false, std::memory_order_relaxed);
 }
