@@ -228,6 +228,36 @@ std::string dbg_SetMemory(int64_t address, const std::string& bytes) {
   return "";
 }
 
+int dbg_SetWatchText(const std::string& range, int access, std::string& error) {
+  const size_t dot = range.find('.');
+  int64_t first = 0, last = 0;
+  std::string why;
+  if (!dbg_Evaluate(range.substr(0, dot), first, why) ||
+      (dot != std::string::npos && !dbg_Evaluate(range.substr(dot + 1), last, why))) {
+    error = "Ungültiger Bereich „" + range + "“: " + why;
+    return 0;
+  }
+  if (dot == std::string::npos) last = first;
+  if (static_cast<uint64_t>(last) < static_cast<uint64_t>(first)) {
+    error = "Der Bereich „" + range + "“ endet vor seinem Anfang.";
+    return 0;
+  }
+  const int id = dbg_SetWatchpoint(first, last, access);
+  if (id == 0) error = "Keine Überwachung für „" + range + "“ möglich.";
+  return id;
+}
+
+std::vector<dbg_WatchRow> dbg_WatchRows() {
+  std::lock_guard guard(dbg_Global.Lock);
+  std::vector<dbg_WatchRow> rows;
+  for (const dbg_WatchEntry& w : dbg_Global.Watchpoints) {
+    const char* how = w.Access == DBG_READ ? "lesen" : w.Access == DBG_WRITE ? "schreiben" : "lesen und schreiben";
+    rows.push_back({w.Id, std::to_string(w.Id) + ": $" + dbg_AddressText(static_cast<int64_t>(w.First)) + ".$" +
+                              dbg_AddressText(static_cast<int64_t>(w.Last)) + " " + how});
+  }
+  return rows;
+}
+
 std::string dbg_WatchValue(const std::string& expression) {
   int64_t value = 0;
   std::string error;

@@ -66,6 +66,17 @@ std::vector<dbg_MemoryRow> dbg_MemoryRows(int64_t address, int rows);
 // supervisor rights). "" or the reason nothing was stored.
 std::string dbg_SetMemory(int64_t address, const std::string& bytes);
 
+// A watchpoint from the window's words: a range "first.last" or one address
+// (expressions, hex as in the monitor) and the access (DBG_READ, DBG_WRITE or
+// both). Its number, or 0 and the reason.
+int dbg_SetWatchText(const std::string& range, int access, std::string& error);
+// The watchpoints set, as "$00004000.$00004007 schreiben".
+struct dbg_WatchRow {
+  int Id = 0;
+  std::string Text;
+};
+std::vector<dbg_WatchRow> dbg_WatchRows();
+
 // A watch expression's value as "$hex" (and the decimal), or its error.
 std::string dbg_WatchValue(const std::string& expression);
 

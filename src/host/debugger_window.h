@@ -34,6 +34,7 @@ struct host_DebuggerPicture {
   std::vector<host_DebuggerCodeLine> Code;
   int64_t CodeAddress = 0;   // the line the code is shown around (the PC unless chosen)
   std::vector<host_DebuggerRow> Registers, Flags, Stack, Watches;
+  std::vector<host_DebuggerRow> Watchpoints;  // Name: the number, Value: the range and access
   int64_t MemoryAddress = 0;
   std::vector<host_DebuggerMemoryRow> Memory;
   bool ExceptionStops = false;
@@ -56,6 +57,8 @@ enum class host_DebuggerCommand {
   RemoveWatch,       // Name: the expression
   ExceptionStops,    // Address: 1 on, 0 off
   LoadSymbols,       // Text: the symbol file's path
+  SetWatchpoint,     // Text: "first.last" or an address; Address: 1 read, 2 write, 3 both
+  ClearWatchpoint,   // Address: its number
 };
 
 struct host_DebuggerRequest {

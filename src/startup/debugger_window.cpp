@@ -83,6 +83,7 @@ void send_picture() {
   for (const dbg_StackRow& s : dbg_StackRows(kStackRows))
     p.Stack.push_back({s.Offset, s.Value + (s.Name.empty() ? "" : "  " + s.Name)});
   for (const std::string& w : session.Watches) p.Watches.push_back({w, dbg_WatchValue(w)});
+  for (const dbg_WatchRow& w : dbg_WatchRows()) p.Watchpoints.push_back({std::to_string(w.Id), w.Text});
   p.MemoryAddress = session.MemoryAddress;
   for (const dbg_MemoryRow& m : dbg_MemoryRows(session.MemoryAddress, kMemoryRows))
     p.Memory.push_back({m.Address, m.Bytes, m.Characters});
@@ -167,6 +168,12 @@ void carry_out(const host_DebuggerRequest& r) {
     case host_DebuggerCommand::RemoveWatch:
       std::erase(session.Watches, r.Name);
       break;
+    case host_DebuggerCommand::SetWatchpoint: {
+      std::string error;
+      if (dbg_SetWatchText(r.Text, static_cast<int>(r.Address), error) == 0) session.Error = error;
+      break;
+    }
+    case host_DebuggerCommand::ClearWatchpoint: dbg_ClearWatchpoint(static_cast<int>(r.Address)); break;
     case host_DebuggerCommand::LoadSymbols:
       if (std::string error = dbg_LoadSymbols(r.Text); !error.empty())
         session.Error = "Die Symbole wurden nicht geladen: " + error;

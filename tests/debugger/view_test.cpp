@@ -158,6 +158,38 @@ TEST_F(View, MemoryIsShownAndChangedWholeOrNotAtAll) {
   EXPECT_EQ(dbg_MemoryRows(end, 1)[0].Bytes[0], "??");
 }
 
+TEST_F(View, WatchpointsAreSetFromARangeOrAnAddress) {
+  const struct Case {
+    const char* range;
+    int access;
+    const char* row;  // nullptr: refused
+  } cases[] = {
+      {"4000.4007", DBG_WRITE, "$00004000.$00004007 schreiben"},
+      {"$4000+R1", DBG_READ, "$00004010.$00004010 lesen"},
+      {"4000.3FFF", DBG_WRITE, nullptr},
+      {"4000.", DBG_WRITE, nullptr},
+      {"((", DBG_READ_WRITE, nullptr},
+      {"4000", 0, nullptr},
+  };
+  set(1, 0x10);
+  for (const Case& c : cases) {
+    dbg_Reset();
+    std::string error;
+    const int id = dbg_SetWatchText(c.range, c.access, error);
+    const auto rows = dbg_WatchRows();
+    if (!c.row) {
+      EXPECT_EQ(id, 0) << c.range;
+      EXPECT_NE(error, "") << c.range;
+      EXPECT_TRUE(rows.empty()) << c.range;
+      continue;
+    }
+    EXPECT_EQ(error, "") << c.range;
+    ASSERT_EQ(rows.size(), 1u) << c.range;
+    EXPECT_EQ(rows[0].Id, id);
+    EXPECT_EQ(rows[0].Text, "1: " + std::string(c.row));
+  }
+}
+
 TEST_F(View, WatchesShowAValueOrTheError) {
   set(1, 0x10);
   EXPECT_EQ(dbg_WatchValue("R1+8"), "$18 (24)");

@@ -122,6 +122,24 @@ TEST_F(DebuggerWindow, ARunShowsCoreZeroRunningThenWhyItStopped) {
   EXPECT_FALSE(line_at(pictures.back(), 0x100C)->Current);
 }
 
+TEST_F(DebuggerWindow, AWatchpointStopsTheRunAndSaysWhatWasWritten) {
+  const auto at = assemble(0x2000, {"MOVE.L #7,4000", "STOP"});
+  set(REG_PC, 0x2000);
+  put(0x4000, {0, 0, 0, 0});
+  open();
+  request(host_DebuggerCommand::SetWatchpoint, DBG_WRITE, {}, "4000.4003");
+  startup_ServeDebugger();
+  ASSERT_EQ(pictures.back().Watchpoints.size(), 1u);
+  EXPECT_EQ(pictures.back().Watchpoints[0].Value, "1: $00004000.$00004003 schreiben");
+  request(host_DebuggerCommand::Continue);
+  startup_ServeDebugger();
+  EXPECT_EQ(pictures.back().Status, "Überwachung 1: 4 Bytes bei $00004000 geschrieben, $00000000 -> $00000007, PC $" +
+                                        hexstring(static_cast<uint64_t>(at[1]), 8));
+  request(host_DebuggerCommand::ClearWatchpoint, 1);
+  startup_ServeDebugger();
+  EXPECT_TRUE(pictures.back().Watchpoints.empty());
+}
+
 TEST_F(DebuggerWindow, RefusedEditsSayWhyAndChangeNothing) {
   open();
   const struct Case {
@@ -134,6 +152,8 @@ TEST_F(DebuggerWindow, RefusedEditsSayWhyAndChangeNothing) {
       {host_DebuggerCommand::SetMemory, 0x2000, "", "123"},
       {host_DebuggerCommand::ShowMemory, 0, "", "(("},
       {host_DebuggerCommand::ShowCode, 0, "", "(("},
+      {host_DebuggerCommand::SetWatchpoint, DBG_WRITE, "", "5.4"},
+      {host_DebuggerCommand::LoadSymbols, 0, "", "/no/such/file.sym"},
   };
   for (const Case& c : cases) {
     pictures.clear();

@@ -1,6 +1,7 @@
 #include "host/qt/debugger_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDatabase>
@@ -9,6 +10,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -214,6 +216,37 @@ DebuggerWindow::DebuggerWindow() : QWidget(nullptr, Qt::Window) {
   connect(del, &QShortcut::activated, this, [this] { remove_watch(); });
   watch_layout->addWidget(watches_, 1);
   tabs->addTab(watch, QStringLiteral("Ausdrücke"));
+  auto* guard = new QWidget(tabs);
+  auto* guard_layout = new QVBoxLayout(guard);
+  auto* guard_row = new QHBoxLayout;
+  watch_range_ = new QLineEdit(guard);
+  watch_range_->setPlaceholderText(QStringLiteral("Bereich, z. B. 4000.4007, oder eine Adresse"));
+  guard_row->addWidget(watch_range_, 1);
+  watch_access_ = new QComboBox(guard);
+  watch_access_->addItem(QStringLiteral("Schreiben"), 2);
+  watch_access_->addItem(QStringLiteral("Lesen"), 1);
+  watch_access_->addItem(QStringLiteral("Lesen und Schreiben"), 3);
+  guard_row->addWidget(watch_access_);
+  auto* set_guard = new QPushButton(QStringLiteral("Überwachen"), guard);
+  auto set_watchpoint = [this] {
+    request(host_DebuggerCommand::SetWatchpoint, watch_access_->currentData().toInt(), {},
+            watch_range_->text().trimmed().toStdString());
+    watch_range_->clear();
+  };
+  connect(set_guard, &QPushButton::clicked, this, set_watchpoint);
+  connect(watch_range_, &QLineEdit::returnPressed, this, set_watchpoint);
+  guard_row->addWidget(set_guard);
+  auto* clear_guard = new QPushButton(QStringLiteral("Löschen"), guard);
+  connect(clear_guard, &QPushButton::clicked, this, [this] {
+    if (QListWidgetItem* item = watchpoints_->currentItem())
+      request(host_DebuggerCommand::ClearWatchpoint, item->data(Qt::UserRole).toInt());
+  });
+  guard_row->addWidget(clear_guard);
+  guard_layout->addLayout(guard_row);
+  watchpoints_ = new QListWidget(guard);
+  watchpoints_->setFont(fixed);
+  guard_layout->addWidget(watchpoints_, 1);
+  tabs->addTab(guard, QStringLiteral("Überwachungen"));
   right->addWidget(tabs);
   split->addWidget(right);
   split->setStretchFactor(0, 3);
@@ -331,6 +364,12 @@ void DebuggerWindow::Show(const host_DebuggerPicture& p) {
   fill(registers_, p.Registers);
   fill(flags_, p.Flags);
   fill(watches_, p.Watches);
+
+  watchpoints_->clear();
+  for (const host_DebuggerRow& w : p.Watchpoints) {
+    auto* item = new QListWidgetItem(QString::fromStdString(w.Value), watchpoints_);
+    item->setData(Qt::UserRole, QString::fromStdString(w.Name).toInt());
+  }
 
   stack_->clear();
   for (const host_DebuggerRow& r : p.Stack)

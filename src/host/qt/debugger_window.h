@@ -9,6 +9,8 @@
 #include "host/debugger_window.h"
 
 class QCheckBox;
+class QComboBox;
+class QListWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,6 +57,9 @@ class DebuggerWindow final : public QWidget {
   QTableWidget* memory_;
   QLineEdit* watch_input_;
   QTableWidget* watches_;
+  QLineEdit* watch_range_;
+  QComboBox* watch_access_;
+  QListWidget* watchpoints_;
   QCheckBox* exception_stops_;
   std::vector<QPushButton*> buttons_;
   QPushButton* pause_ = nullptr;
