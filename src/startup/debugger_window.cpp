@@ -190,7 +190,16 @@ void carry_out(const host_DebuggerRequest& r) {
 void startup_SetDebuggerReceiver(std::function<void(const host_DebuggerPicture&)> routine) {
   receiver = std::move(routine);
   open.store(receiver != nullptr, std::memory_order_relaxed);
-  if (receiver) startup_DebuggerRequest({});
+  if (!receiver) return;
+  // Opened while guest code runs: the picture comes once the run has ended,
+  // and until then Anhalten is what the window offers.
+  if (cpu68_GetRegister(0, REG_SR) & SR_R) {
+    host_DebuggerPicture running;
+    running.Running = true;
+    running.Status = "Läuft …";
+    receiver(running);
+  }
+  startup_DebuggerRequest({});
 }
 
 void startup_DebuggerRequest(const host_DebuggerRequest& request) {
@@ -243,6 +252,8 @@ std::vector<uint8_t> startup_ServeDebugger() {
 
 void startup_DebuggerLineStarts() {
   forget_exception();
+  // A pause asked for after the last run (nothing ran then) is not this line's.
+  dbg_TakeStop();
   send_running();
 }
 

@@ -231,6 +231,27 @@ TEST_F(DebuggerWindow, APauseStopsTheMonitorsRunAtOnce) {
   ASSERT_FALSE(pictures.empty());
   EXPECT_EQ(pictures.back().Status, "Angehalten bei $00002000");
   EXPECT_FALSE(pictures.back().Running);
+  // A pause while nothing ran does not stop the next line's run.
+  request(host_DebuggerCommand::Pause);
+  startup_ServeDebugger();
+  startup_DebuggerLineStarts();
+  set(REG_PC, kCode);
+  cpu68_Call();
+  startup_DebuggerRunEnded();
+  startup_DebuggerLineEnded();
+  EXPECT_EQ(get(0), 20) << "the loop ran to its end";
+  EXPECT_EQ(pictures.back().Status, "Lauf beendet bei $0000100E");  // after the STOP
+}
+
+TEST_F(DebuggerWindow, OpenedWhileCodeRunsItOffersOnlyAPause) {
+  set(REG_SR, get(REG_SR) | SR_R);
+  startup_SetDebuggerReceiver([this](const host_DebuggerPicture& p) { pictures.push_back(p); });
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_TRUE(pictures[0].Running);
+  set(REG_SR, get(REG_SR) & ~SR_R);
+  startup_ServeDebugger();
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_FALSE(pictures[1].Running);
 }
 
 // R of X.bin brings X.sym; a program without symbols leaves none behind.
