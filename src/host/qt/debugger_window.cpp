@@ -155,6 +155,7 @@ DebuggerWindow::DebuggerWindow() : QWidget(nullptr, Qt::Window) {
   auto* regs_layout = new QHBoxLayout(regs);
   regs_layout->setContentsMargins(0, 0, 0, 0);
   registers_ = table(regs, {QStringLiteral("Register"), QStringLiteral("Wert")});
+  registers_->setObjectName(QStringLiteral("registers"));
   registers_->setFont(fixed);
   connect(registers_, &QTableWidget::cellChanged, this, [this](int r, int c) { register_edited(r, c); });
   flags_ = table(regs, {QStringLiteral("Flag"), QStringLiteral("Wert")});
