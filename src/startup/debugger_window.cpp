@@ -232,6 +232,10 @@ void startup_InstallDebugger() {
 }
 
 std::vector<uint8_t> startup_ServeDebugger() {
+  // What the last monitor line left in the output buffer stays there; only
+  // what the runs made here add is handed back.
+  std::vector<uint8_t> kept;
+  kept.swap(cpu_MonitorOutput);
   bool any = false;
   for (;;) {
     host_DebuggerRequest r;
@@ -247,6 +251,7 @@ std::vector<uint8_t> startup_ServeDebugger() {
   if (any) send_picture();
   std::vector<uint8_t> out;
   out.swap(cpu_MonitorOutput);
+  cpu_MonitorOutput.swap(kept);
   return out;
 }
 

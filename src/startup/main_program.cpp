@@ -204,6 +204,11 @@ void startup_MonitorSession() {
       typed.clear();
       resume = false;
       if (execute(line)) break;
+      // Requests made while the line ran (their wake-up went to its run loop).
+      if (std::vector<uint8_t> output = startup_ServeDebugger(); !output.empty()) {
+        print_bytes(output);
+        new_line();
+      }
       continue;
     }
     // The debugger window's requests, between two lines; what its runs left

@@ -90,9 +90,15 @@ TEST_F(DebuggerWindow, RequestsWaitForTheProgramThreadAndEachServeSendsOnePictur
   ASSERT_FALSE(p.Memory.empty());
   EXPECT_EQ(p.Memory[0].Address, 0x2000);
   EXPECT_EQ(p.Registers.size(), 19u);
-  // Nothing queued: no picture.
-  startup_ServeDebugger();
+  // Nothing queued: no picture. What the last monitor line left for the
+  // window was printed then and stays for its later commands.
+  cpu_MonitorOutput = {'4', '2', 13};
+  EXPECT_TRUE(startup_ServeDebugger().empty());
   EXPECT_EQ(pictures.size(), 1u);
+  request(host_DebuggerCommand::StepInto);
+  EXPECT_TRUE(startup_ServeDebugger().empty());
+  EXPECT_EQ(cpu_MonitorOutput, (std::vector<uint8_t>{'4', '2', 13}));
+  cpu_MonitorOutput.clear();
 }
 
 TEST_F(DebuggerWindow, ARunShowsCoreZeroRunningThenWhyItStopped) {
