@@ -137,7 +137,7 @@ std::vector<dbg_Row> dbg_FlagRows() {
 std::string dbg_SetRow(const std::string& name, const std::string& text) {
   int64_t value = 0;
   std::string error;
-  if (!dbg_Evaluate(text, value, error)) return "Ungültiger Wert „" + text + "“: " + error;
+  if (!dbg_Evaluate(text, value, error)) return "Ungültiger Wert „" + text + "“.";
   const std::string n = upper(name);
   for (const Register& r : kRegisters)
     if (n == r.Name) {
@@ -234,7 +234,7 @@ int dbg_SetWatchText(const std::string& range, int access, std::string& error) {
   std::string why;
   if (!dbg_Evaluate(range.substr(0, dot), first, why) ||
       (dot != std::string::npos && !dbg_Evaluate(range.substr(dot + 1), last, why))) {
-    error = "Ungültiger Bereich „" + range + "“: " + why;
+    error = "Ungültiger Bereich „" + range + "“.";
     return 0;
   }
   if (dot == std::string::npos) last = first;
@@ -261,7 +261,7 @@ std::vector<dbg_WatchRow> dbg_WatchRows() {
 std::string dbg_WatchValue(const std::string& expression) {
   int64_t value = 0;
   std::string error;
-  if (!dbg_Evaluate(expression, value, error)) return "Fehler: " + error;
+  if (!dbg_Evaluate(expression, value, error)) return "ungültig";
   return "$" + hexstringmin(value) + " (" + std::to_string(value) + ")";
 }
 

@@ -77,7 +77,7 @@ struct dbg_WatchRow {
 };
 std::vector<dbg_WatchRow> dbg_WatchRows();
 
-// A watch expression's value as "$hex" (and the decimal), or its error.
+// A watch expression's value as "$hex" (and the decimal), or "ungültig".
 std::string dbg_WatchValue(const std::string& expression);
 
 // Why core 0 stopped, in the window's words: "Haltepunkt 1 bei $00001010",

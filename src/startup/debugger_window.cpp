@@ -146,7 +146,7 @@ void carry_out(const host_DebuggerRequest& r) {
       int64_t a = 0;
       std::string error;
       if (dbg_Evaluate(r.Text, a, error)) session.MemoryAddress = a;
-      else session.Error = "Ungültige Adresse „" + r.Text + "“: " + error;
+      else session.Error = "Ungültige Adresse „" + r.Text + "“.";
       break;
     }
     case host_DebuggerCommand::ShowCode: {
@@ -158,7 +158,7 @@ void carry_out(const host_DebuggerRequest& r) {
         session.CodeChosen = true;
         session.CodeAddress = a;
       } else {
-        session.Error = "Ungültige Adresse „" + r.Text + "“: " + error;
+        session.Error = "Ungültige Adresse „" + r.Text + "“.";
       }
       break;
     }
@@ -175,8 +175,10 @@ void carry_out(const host_DebuggerRequest& r) {
     }
     case host_DebuggerCommand::ClearWatchpoint: dbg_ClearWatchpoint(static_cast<int>(r.Address)); break;
     case host_DebuggerCommand::LoadSymbols:
-      if (std::string error = dbg_LoadSymbols(r.Text); !error.empty())
-        session.Error = "Die Symbole wurden nicht geladen: " + error;
+      if (std::string error = dbg_LoadSymbols(r.Text); !error.empty()) {
+        logline("startup_ServeDebugger", "No symbols: " + error);
+        session.Error = "Die Symboldatei „" + r.Text + "“ wurde nicht geladen (das Protokoll sagt, warum).";
+      }
       break;
     case host_DebuggerCommand::ExceptionStops:
       session.ExceptionStops = r.Address != 0;

@@ -193,7 +193,8 @@ TEST_F(View, WatchpointsAreSetFromARangeOrAnAddress) {
 TEST_F(View, WatchesShowAValueOrTheError) {
   set(1, 0x10);
   EXPECT_EQ(dbg_WatchValue("R1+8"), "$18 (24)");
-  EXPECT_EQ(dbg_WatchValue("R1+").substr(0, 7), "Fehler:");
+  EXPECT_EQ(dbg_WatchValue("R1+"), "ungültig");
+  EXPECT_EQ(dbg_WatchValue("[FFFFFFFFFFFFFFF0]"), "ungültig");
 }
 
 TEST_F(View, StopsAreSaidInTheWindowsWords) {
