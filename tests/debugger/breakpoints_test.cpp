@@ -107,8 +107,8 @@ TEST_F(Breakpoints, SeveralAtOneAddressAndClearing) {
   EXPECT_EQ(s.Id, second);
   EXPECT_EQ(get(1), 2);
   EXPECT_TRUE(dbg_ClearBreakpoint(second));
-  // Nothing set: the run loop's bit is clear again, so nothing is paid.
-  EXPECT_FALSE(cpu68_PendingBits.load() & CPU68_PENDING_DEBUG);
+  // Nothing set: the run loop's bits are clear again, so nothing is paid.
+  EXPECT_FALSE(cpu68_PendingBits.load() & (CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS));
   EXPECT_EQ(dbg_Continue().Reason, dbg_Reason::Ended);
 }
 
@@ -126,7 +126,7 @@ TEST_F(Breakpoints, ConditionsThatDoNotParseAreRefused) {
   b.Log = "{R1";
   std::string error;
   EXPECT_EQ(dbg_SetBreakpoint(b, error), 0);
-  EXPECT_FALSE(cpu68_PendingBits.load() & CPU68_PENDING_DEBUG);
+  EXPECT_FALSE(cpu68_PendingBits.load() & (CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS));
 }
 
 TEST_F(Breakpoints, ExpressionsEvaluateAsTheCalculatorCounts) {
