@@ -271,7 +271,8 @@ std::string dbg_AddressText(int64_t address) {
 }
 
 std::string dbg_StopText(const dbg_Stop& s) {
-  const std::string pc = "$" + dbg_AddressText(s.Pc);
+  const std::string name = dbg_AddressName(s.Pc);
+  const std::string pc = "$" + dbg_AddressText(s.Pc) + (name.empty() ? "" : " (" + name + ")");
   switch (s.Reason) {
     case dbg_Reason::None: return "Bereit bei " + pc;
     case dbg_Reason::Ended: return "Lauf beendet bei " + pc;

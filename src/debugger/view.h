@@ -80,7 +80,8 @@ std::vector<dbg_WatchRow> dbg_WatchRows();
 // A watch expression's value as "$hex" (and the decimal), or "ungültig".
 std::string dbg_WatchValue(const std::string& expression);
 
-// Why core 0 stopped, in the window's words: "Haltepunkt 1 bei $00001010",
+// Why core 0 stopped, in the window's words, the PC named where symbols
+// name it: "Haltepunkt 1 bei $00001010 (LOOP+$A)",
 // "Überwachung 2: 4 Bytes bei $00004000 geschrieben, $00000000 -> $00000007",
 // "Ausnahme Address Error bei $00001004".
 std::string dbg_StopText(const dbg_Stop& stop);

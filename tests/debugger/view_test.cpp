@@ -55,6 +55,11 @@ TEST_F(View, CodeAndStackAreNamedByTheLoadedSymbols) {
   set(REG_SP, 0x3000);
   put64(0x3000, 0x1009);
   EXPECT_EQ(dbg_StackRows(1)[0].Name, "LOOP+$3");
+  dbg_Stop stop;
+  stop.Reason = dbg_Reason::Breakpoint;
+  stop.Id = 1;
+  stop.Pc = 0x1009;
+  EXPECT_EQ(dbg_StopText(stop), "Haltepunkt 1 bei $00001009 (LOOP+$3)");
   dbg_ClearSymbols();
   EXPECT_EQ(dbg_CodeAround(kCode, 0, 1)[0].Name, "");
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The debugger window of the desktop program on a virtual X display: a small
-# loop is assembled in the monitor, the window is opened from the "Fenster"
+# loop is read with R (its symbols with it), the window is opened from the "Fenster"
 # menu's key, a breakpoint is set in it with its key on the loop's ADD, and the
 # monitor's G must stop there; the window and the status line under the monitor
 # window are read when the program quits. A run into $FF bytes then ends in
@@ -10,6 +10,9 @@
 qv64=$1 out=$2 xvfb=$3 xdotool=$4 image=$5
 . "$(dirname "$0")/virtual_display.sh"
 mkdir -p "$out/library" || exit 1
+printf '\310\020\323\037\011\021\302\002\020\012\021\372\001\002' >"$out/library/loop.bin"
+printf 'qv64-symbols 1\nfile\t0\tloop.s\nsymbol\tLOOP\t0000000000001006\tlabel\nsymbol\tSTART\t0000000000001000\tlabel\n' \
+  >"$out/library/loop.sym"
 
 # Starts qv64 snapshotting into a folder; sets qv64_pid and monitor.
 launch() {
@@ -50,13 +53,11 @@ focus() { "$xdotool" windowactivate --sync "$1" 2>/dev/null || "$xdotool" window
 line() { "$xdotool" type --delay 40 "$1"; "$xdotool" key Return; sleep 0.3; }
 
 launch "$out/breakpoint"
-line "!"
-line "1000:CLR.X R0"
-line "MOVE.X #9,R1"
-line "ADD.X #2,R0"
-line "DBF R1,1006"
-line "STOP"
-line ""
+# The guide's loop as a raw program file with its symbol file beside it:
+# 1000 CLR.X R0, MOVE.X #9,R1; LOOP: 1006 ADD.X #2,R0, DBF R1,LOOP; STOP.
+# R loads it at $1000, and the symbols with it.
+answer() { sleep 0.3; "$xdotool" type --delay 40 "$1"; "$xdotool" key Return; sleep 0.3; }
+line "R"; answer "loop.bin"
 # "Debugger zeigen" (Ctrl+Shift+D) opens the window, its address field first.
 "$xdotool" key ctrl+shift+d
 debugger=$(find_window '^Debugger$') || { echo "the debugger window did not open"; exit 1; }
@@ -77,9 +78,10 @@ shot=$out/breakpoint
 [ -f "$shot/debugger.txt" ] || { echo "no text of the debugger window"; cat "$shot/qv64.log"; exit 1; }
 echo "--- debugger window ---"; cat "$shot/debugger.txt"
 echo "--- window 0 ---"; cat "$shot/screen.txt"
-grep -q '^Haltepunkt 1 bei \$00001006$' "$shot/debugger.txt" ||
+grep -q '^Haltepunkt 1 bei \$00001006 (LOOP)$' "$shot/debugger.txt" ||
   { echo "the window does not say the breakpoint stopped the run"; status=1; }
-grep -q "$(printf '^●▶\t00001006\t')" "$shot/debugger.txt" || { echo "the breakpoint's line is not marked as the PC's"; status=1; }
+grep -q "$(printf '^●▶\t00001006\tLOOP\t')" "$shot/debugger.txt" ||
+  { echo "the breakpoint's line is not marked as the PC's, with its label"; status=1; }
 # CLR, MOVE and the first ADD's breakpoint: two instructions ran.
 grep -q ' 2 instructions' "$shot/screen.txt" || { echo "the G did not stop at the breakpoint"; status=1; }
 [ -n "$image" ] && [ -f "$shot/debugger.png" ] && cp "$shot/debugger.png" "$image"
