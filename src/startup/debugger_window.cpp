@@ -211,7 +211,10 @@ void startup_DebuggerRequest(const host_DebuggerRequest& request) {
     queue.push_back(request);
   }
   // Wake the monitor's line editor, which returns early for a mouse event
-  // (an event of no window action: it is taken and dropped).
+  // (an event of no window action: it is taken and dropped). Not while
+  // guest code runs, which may read mouse events itself: the monitor takes
+  // the request once the line has ended.
+  if (cpu68_GetRegister(0, REG_SR) & SR_R) return;
   t_Event wake;
   wake.Kind = 2;
   wake.Window = 0;

@@ -254,7 +254,11 @@ TEST_F(DebuggerWindow, OpenedWhileCodeRunsItOffersOnlyAPause) {
   startup_SetDebuggerReceiver([this](const host_DebuggerPicture& p) { pictures.push_back(p); });
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_TRUE(pictures[0].Running);
+  // Guest code may read mouse events of window 0: no wake-up goes to it.
+  EXPECT_EQ(t_QueueLength(t_Queue::Mouse), 0u);
   set(REG_SR, get(REG_SR) & ~SR_R);
+  request(host_DebuggerCommand::Refresh);
+  EXPECT_EQ(t_QueueLength(t_Queue::Mouse), 1u) << "the idle monitor is woken";
   startup_ServeDebugger();
   ASSERT_EQ(pictures.size(), 2u);
   EXPECT_FALSE(pictures[1].Running);
