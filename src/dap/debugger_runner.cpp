@@ -91,9 +91,12 @@ dap_Stop debug_continue() {
   }
 }
 
+// A pause that cut a step over or out short is the stop's reason.
 dap_Stop step(dbg_Stop (*how)()) {
   const dbg_Stop s = how();
   forward_log();
+  const bool paused_here = dap_TakePause();
+  if (paused_here && s.Reason == dbg_Reason::Step) return paused();
   return stop_of(s);
 }
 

@@ -207,6 +207,33 @@ test('log points, hit counts and breakpoints set while the program runs', async 
   }
 });
 
+test('a pause cuts a step over an endless routine short, with one stop', async () => {
+  const dc = await started();
+  try {
+    const stops = [];
+    dc.on('stopped', (e) => stops.push(e.body.reason));
+    await dc.initializeRequest();
+    await dc.launchRequest({ program: source, library, stopOnEntry: true });
+    await stopAfter(dc, dc.configurationDoneRequest());
+    for (const line of ['!', '1000:JSR 1010', '1010:BRA 1010', '']) {
+      await dc.evaluateRequest({ expression: line, context: 'repl' });
+    }
+    await dc.nextRequest({ threadId: 1 });
+    const paused = dc.waitForEvent('stopped');
+    await dc.pauseRequest({ threadId: 1 });
+    assert.equal((await paused).body.reason, 'pause');
+    const frames = (await dc.stackTraceRequest({ threadId: 1 })).body.stackFrames;
+    assert.equal(frames[0].instructionPointerReference, '0x1010');
+    assert.equal(frames.length, 2, 'the JSR at the entry is below');
+    // A request served after any event the pause could still cause.
+    await dc.evaluateRequest({ expression: 'PC', context: 'watch' });
+    assert.deepEqual(stops, ['entry', 'pause']);
+    await disconnect(dc);
+  } finally {
+    await finish(dc);
+  }
+});
+
 test('a source that does not assemble and a symbol file that is not there are refused', async () => {
   const dc = await started();
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'qv64-dap-'));
