@@ -234,6 +234,33 @@ test('a pause cuts a step over an endless routine short, with one stop', async (
   }
 });
 
+test('cores 1 to 3 are threads while they run', async () => {
+  const dc = await started();
+  try {
+    await dc.initializeRequest();
+    await dc.launchRequest({ program: source, library, stopOnEntry: true });
+    await stopAfter(dc, dc.configurationDoneRequest());
+    // CORERUN #1 with $2000: core 1 runs from there until the session ends.
+    for (const line of ['1000:01 60 01 BE 20 00', '!', '2000:BRA 2000', '']) {
+      await dc.evaluateRequest({ expression: line, context: 'repl' });
+    }
+    assert.deepEqual((await dc.threadsRequest()).body.threads.map((t) => t.id), [1]);
+    const stop = await stopAfter(dc, dc.stepInRequest({ threadId: 1 }));
+    assert.equal(stop.allThreadsStopped, false);
+    const threads = (await dc.threadsRequest()).body.threads;
+    assert.deepEqual(threads.map((t) => t.name), ['Core 0', 'Core 1']);
+    const frames = (await dc.stackTraceRequest({ threadId: threads[1].id })).body.stackFrames;
+    assert.equal(frames.length, 1);
+    // Where core 1 is just now, as it runs on: not core 0's PC.
+    assert.match(frames[0].instructionPointerReference, /^0x[0-9A-F]+$/);
+    assert.notEqual(frames[0].instructionPointerReference, '0x1006');
+    assert.deepEqual((await dc.scopesRequest({ frameId: frames[0].id })).body.scopes, []);
+    await disconnect(dc);
+  } finally {
+    await finish(dc);
+  }
+});
+
 test('a source that does not assemble and a symbol file that is not there are refused', async () => {
   const dc = await started();
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'qv64-dap-'));
