@@ -6,6 +6,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { execFileSync } = require('node:child_process');
 const { test } = require('node:test');
 const { DebugClient } = require('@vscode/debugadapter-testsupport');
 
@@ -257,6 +258,35 @@ test('cores 1 to 3 are threads while they run', async () => {
     assert.deepEqual((await dc.scopesRequest({ frameId: frames[0].id })).body.scopes, []);
     await disconnect(dc);
   } finally {
+    await finish(dc);
+  }
+});
+
+test('a program file takes the symbol file beside it', async () => {
+  const dc = await started();
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'qv64-dap-'));
+  try {
+    const program = path.join(folder, 'hello.obj');
+    execFileSync(qv64, ['asm', source, '-o', program, '--symbols', path.join(folder, 'hello.sym')]);
+    let console = '';
+    dc.on('output', (e) => {
+      if (e.body.category === 'console') console += e.body.output;
+    });
+    await dc.initializeRequest();
+    await dc.launchRequest({ program, library });
+    assert.match(console, /Symbols: .*hello\.sym/);
+    const call = lineOf('JSR out_stdout');
+    const set = await dc.setBreakpointsRequest({ source: { path: source }, breakpoints: [{ line: call }] });
+    assert.equal(set.body.breakpoints[0].verified, true);
+    const stop = await stopAfter(dc, dc.configurationDoneRequest());
+    assert.equal(stop.reason, 'breakpoint');
+    assert.match(stop.description, /\(START\.NEXT\+\$[0-9A-F]+\)/);
+    const frame = (await dc.stackTraceRequest({ threadId: 1 })).body.stackFrames[0];
+    assert.equal(frame.line, call);
+    assert.equal(frame.source.path, fs.realpathSync(source));
+    await disconnect(dc);
+  } finally {
+    fs.rmSync(folder, { recursive: true });
     await finish(dc);
   }
 });
