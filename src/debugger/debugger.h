@@ -1,7 +1,8 @@
 // The debugger: breakpoints, watchpoints and exception stops on core 0,
 // stepping, and the instruction and time limits of scripted runs. Front
-// ends (the batch, and later a debugger window or a protocol server) drive
-// it through these routines; the monitor's language knows nothing of it.
+// ends (the batch, the protocol server, a debugger window) drive it through
+// these routines, and name addresses through debugger/symbols.h; the
+// monitor's language knows nothing of it.
 //
 // Everything here is paid for only while it is set: with no breakpoint, step
 // or limit the run loop tests one bit it tested anyway, and with no
