@@ -285,6 +285,10 @@ bool memory_term(const std::string& text, std::string& inner, int64_t& size) {
 
 bool data_breakpoint_info(const json& arguments, json& body, std::string& why) {
   const std::string name = text_of(arguments, "name");
+  if (name.find_first_not_of(' ') == std::string::npos) {
+    why = "dataBreakpointInfo needs a name: an address or an expression";
+    return false;
+  }
   if (integer_of(arguments, "variablesReference", 0) != 0) {
     body = {{"dataId", nullptr}, {"description", "registers cannot be watched, only memory"}};
     return true;
@@ -292,7 +296,8 @@ bool data_breakpoint_info(const json& arguments, json& body, std::string& why) {
   int64_t address = 0, size = integer_of(arguments, "bytes", 0);
   std::string inner;
   int64_t termSize = 0;
-  if (arguments.value("asAddress", false) == true) {
+  auto as_address = arguments.find("asAddress");
+  if (as_address != arguments.end() && *as_address == true) {
     std::optional<int64_t> a;
     if (name.rfind("0x", 0) == 0 || name.rfind("0X", 0) == 0 || name.rfind("$", 0) == 0) {
       a = dap_ParseAddress(name);

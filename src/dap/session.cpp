@@ -390,7 +390,9 @@ void write_memory(const json& request, const json& arguments) {
     if (mmu_SetByte(*address + written, b, true) != 0) break;
     ++written;
   }
-  if (written < static_cast<int64_t>(data->size()) && !arguments.value("allowPartial", false)) {
+  auto partial = arguments.find("allowPartial");
+  const bool allow_partial = partial != arguments.end() && partial->is_boolean() && partial->get<bool>();
+  if (written < static_cast<int64_t>(data->size()) && !allow_partial) {
     refuse(request, "memory at $" + hexstring16(*address + written) + " cannot be written");
     return;
   }
@@ -646,7 +648,20 @@ bool take(const std::string& body) {
     logline("dap_Run", "a message that is not JSON");
     return true;
   }
-  if (request.value("type", "") != "request") return true;
+  // Every later look at these fields takes them as the protocol types them.
+  auto type = request.find("type");
+  if (type == request.end() || !type->is_string() || *type != "request") return true;
+  auto seq = request.find("seq");
+  auto name = request.find("command");
+  auto given = request.find("arguments");
+  if ((seq != request.end() && !seq->is_number_integer()) || name == request.end() || !name->is_string() ||
+      (given != request.end() && !given->is_object())) {
+    logline("dap_Run", "a request whose seq, command or arguments are not of their types");
+    json known = {{"seq", seq != request.end() && seq->is_number_integer() ? seq->get<int64_t>() : 0},
+                  {"command", name != request.end() && name->is_string() ? name->get<std::string>() : ""}};
+    refuse(known, "a malformed request: seq is a number, command a string and arguments an object");
+    return true;
+  }
   std::string command = request.value("command", "");
   if (command == "initialize") {
     respond(request, capabilities());

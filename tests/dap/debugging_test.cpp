@@ -192,6 +192,8 @@ TEST_F(DapDebugger, DataBreakpointInfoTakesAddressesAndExpressions) {
   std::string why;
   request("dataBreakpointInfo", {{"name", "nosuch"}}, &why);
   EXPECT_NE(why.find("nosuch"), std::string::npos);
+  request("dataBreakpointInfo", {{"name", " "}}, &why);
+  EXPECT_NE(why.find("needs a name"), std::string::npos);
 }
 
 TEST_F(DapDebugger, DataBreakpointsStopAfterTheAccessAndKeepTheirIds) {

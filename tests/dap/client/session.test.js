@@ -154,6 +154,8 @@ test('requests before a launch and bad program files are refused', async () => {
       await assert.rejects(request, /send launch first/);
     }
     await assert.rejects(dc.launchRequest({}), /program/);
+    // A request of the wrong shape is refused, and the adapter goes on.
+    await assert.rejects(dc.customRequest('launch', 'hello.obj'), /malformed request/);
     await assert.rejects(dc.launchRequest({ program: path.join(library, 'no such file.obj') }), /no program file/);
     await assert.rejects(dc.launchRequest({ program: library }), /no program file/);
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'qv64-dap-'));
