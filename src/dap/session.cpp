@@ -14,13 +14,18 @@
 #include <thread>
 
 #include "assembler/disassembler.h"
+#include "cpu/core_threads.h"
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
 #include "dap/dap.h"
 #include "dap/engine.h"
 #include "dap/engine_table.h"
 #include "dap/framing.h"
+#include "dap/program.h"
+#include "dap/stack.h"
 #include "dap/values.h"
+#include "dap/watch.h"
+#include "debugger/symbols.h"
 #include "filesystem/dialog_services.h"
 #include "host/standard_output.h"
 #include "memory/mmu.h"
@@ -147,8 +152,24 @@ std::atomic<bool> launched{false};
 bool ended = false;
 bool stop_on_entry = false;
 
+bool core_runs(int core) {
+  return (cpu68_GetRegister(core, REG_SR) & SR_R) || cpu68_CoreExecuting(core);
+}
+
+// A stop holds core 0 only: cores 1 to 3 run on.
+bool all_stopped() {
+  for (int core = 1; core < CPU68_CORES; ++core)
+    if (core_runs(core)) return false;
+  return true;
+}
+
+// Core 0, and cores 1 to 3 while they run.
 void answer_threads(const json& request) {
-  respond(request, {{"threads", json::array({{{"id", kThread}, {"name", "Core 0"}}})}});
+  json threads = json::array({{{"id", kThread}, {"name", "Core 0"}}});
+  for (int core = 1; core < CPU68_CORES; ++core)
+    if (core_runs(core))
+      threads.push_back({{"id", dap_ThreadOfCore(core)}, {"name", "Core " + std::to_string(core)}});
+  respond(request, {{"threads", threads}});
 }
 
 json capabilities() {
@@ -156,9 +177,11 @@ json capabilities() {
             {"supportsSetVariable", true},
             {"supportsReadMemoryRequest", true},
             {"supportsWriteMemoryRequest", true},
-            {"supportsDisassembleRequest", true}};
+            {"supportsDisassembleRequest", true},
+            {"supportsEvaluateForHovers", true}};
   for (const auto& [command, added] : dap_AddedRequests())
     if (!added.Capability.empty()) c[added.Capability] = true;
+  for (const auto& [name, value] : dap_AddedCapabilities()) c[name] = value;
   return c;
 }
 
@@ -214,25 +237,50 @@ void report(const dap_Stop& stop) {
     program_ended();
     return;
   }
-  json body = {{"reason", stop.Reason}, {"threadId", kThread}, {"allThreadsStopped", true}};
+  json body = {{"reason", stop.Reason}, {"threadId", kThread}, {"allThreadsStopped", all_stopped()}};
   if (!stop.Description.empty()) body["description"] = stop.Description;
+  if (!stop.HitBreakpointIds.empty()) body["hitBreakpointIds"] = stop.HitBreakpointIds;
   if (stop.Reason == "exception" && !stop.Description.empty()) body["text"] = stop.Description;
   event("stopped", body);
 }
 
-void run(const std::function<dap_Stop()>& how) {
+bool interrupts(const std::string& command);
+
+bool interrupting_request_waits() {
+  std::lock_guard<std::mutex> hold(queue_lock);
+  for (const json& r : queue)
+    if (interrupts(r.value("command", ""))) return true;
+  return false;
+}
+
+// Whether a Continue runs, which requests that change breakpoints may
+// interrupt; the interrupter stops core 0 only under this lock, so that a
+// stop meant for a Continue cannot reach a step that follows it.
+std::mutex continuing_lock;
+bool continuing = false;
+
+void run(const std::function<dap_Stop()>& how, bool interruptible = false) {
   running.store(true, std::memory_order_relaxed);
+  if (interruptible) {
+    std::lock_guard<std::mutex> hold(continuing_lock);
+    continuing = true;
+  }
+  // One that came before the run could see it: the run answers it first.
+  if (interruptible && interrupting_request_waits()) dap_RequestInterrupt();
   cpu_MonitorClearOutput();
   dap_Stop stop = how();
+  if (interruptible) {
+    std::lock_guard<std::mutex> hold(continuing_lock);
+    continuing = false;
+    // A request that came as the run ended is served in turn.
+    dap_TakeInterrupt();
+  }
   running.store(false, std::memory_order_relaxed);
   report(stop);
 }
 
-// Loads the program as the monitor's R does, with the file given instead of
-// chosen, and puts core 0 at its entry as G would call it.
-void launch(const json& request) {
-  const json& arguments = request.value("arguments", json::object());
-  std::string path = string_argument(arguments, "program");
+// R with the file given instead of chosen: its first address, or -1.
+int64_t load_program_file(const std::string& path) {
   cpu_MonitorDialogs given;
   given.Open = [path](const std::string&, const std::string&) { return path; };
   given.Save = [](const std::string&, const std::string&, const std::string&,
@@ -247,21 +295,57 @@ void launch(const json& request) {
   f_InstallDialogs([] { return true; });
   output_lines("console", said);
   flush_output();
-  if (start < 0) {
-    refuse(request, "cannot load the program file \u201E" + path + "\u201C");
-    return;
-  }
+  return start;
+}
+
+// Core 0 at the entry, with the entry's return address as G pushes it.
+void enter(const json& request, const json& arguments, int64_t start) {
   cpu68_SetRegister(0, REG_PC, start);
   // The entry's return address, as G pushes it: the program's last RTS comes back here.
   int64_t sp = cpu68_GetRegister(0, REG_SP);
   bool supervisor = (cpu68_GetRegister(0, REG_SR) & SR_S) != 0;
   if (mmu_SetExtended(sp - 8, static_cast<uint64_t>(start), supervisor) == 0) cpu68_SetRegister(0, REG_SP, sp - 8);
-  stop_on_entry = arguments.value("stopOnEntry", false);
+  auto entry = arguments.find("stopOnEntry");
+  stop_on_entry = entry != arguments.end() && entry->is_boolean() && entry->get<bool>();
   launched.store(true, std::memory_order_relaxed);
   ended = false;
   dap_CurrentRunner().Launched();
   respond(request);
   event("initialized");
+}
+
+// Loads the program (a program file as the monitor's R does, with the file
+// given instead of chosen; a source file assembled) and its symbols, and
+// puts core 0 at its entry as G would call it.
+void launch(const json& request) {
+  const json& arguments = request.value("arguments", json::object());
+  std::string path = string_argument(arguments, "program");
+  int64_t start = -1;
+  if (dap_IsSourceFile(path)) {
+    std::string said, why;
+    start = dap_AssembleSource(path, said, why);
+    output_lines("console", said);
+    flush_output();
+    if (start < 0) {
+      refuse(request, why);
+      return;
+    }
+  } else {
+    start = load_program_file(path);
+    if (start < 0) {
+      refuse(request, "cannot load the program file \u201E" + path + "\u201C");
+      return;
+    }
+    std::string said;
+    std::string why = dap_LoadProgramSymbols(path, string_argument(arguments, "symbols"), said);
+    output_lines("console", said);
+    flush_output();
+    if (!why.empty()) {
+      refuse(request, why);
+      return;
+    }
+  }
+  enter(request, arguments, start);
 }
 
 std::optional<int64_t> memory_address(const json& arguments, std::string& why) {
@@ -306,7 +390,9 @@ void write_memory(const json& request, const json& arguments) {
     if (mmu_SetByte(*address + written, b, true) != 0) break;
     ++written;
   }
-  if (written < static_cast<int64_t>(data->size()) && !arguments.value("allowPartial", false)) {
+  auto partial = arguments.find("allowPartial");
+  const bool allow_partial = partial != arguments.end() && partial->is_boolean() && partial->get<bool>();
+  if (written < static_cast<int64_t>(data->size()) && !allow_partial) {
     refuse(request, "memory at $" + hexstring16(*address + written) + " cannot be written");
     return;
   }
@@ -344,27 +430,29 @@ void disassemble(const json& request, const json& arguments) {
       int64_t b = mmu_GetByte(a + k, true);
       bytes += (k ? " " : "") + (b < 0 ? std::string("??") : hexstring2(b));
     }
-    lines.push_back({{"address", dap_AddressText(a)},
-                     {"instructionBytes", bytes},
-                     {"instruction", machine.Text(d.Line.Elements)}});
+    json line = {{"address", dap_AddressText(a)},
+                 {"instructionBytes", bytes},
+                 {"instruction", machine.Text(d.Line.Elements)}};
+    if (std::string name = dbg_AddressName(a); !name.empty()) line["symbol"] = name;
+    json place;
+    dap_AddSourceLocation(a, place);
+    if (place.contains("source")) {
+      line["location"] = place["source"];
+      line["line"] = place["line"];
+    }
+    lines.push_back(std::move(line));
     a += length;
   }
   respond(request, {{"instructions", lines}});
 }
 
-void stack_trace(const json& request) {
-  int64_t pc = cpu68_GetRegister(0, REG_PC);
-  cpu68_DisasmResult d = cpu68_DisasmLine(static_cast<uint64_t>(pc), 80);
-  json frame = {{"id", 1},
-                {"name", machine.Text(d.Line.Elements)},
-                {"line", 0},
-                {"column", 0},
-                {"instructionPointerReference", dap_AddressText(pc)}};
-  respond(request, {{"stackFrames", json::array({frame})}, {"totalFrames", 1}});
-}
-
-void scopes(const json& request) {
+// The registers are core 0's: frames of the other cores have none to show.
+void scopes(const json& request, const json& arguments) {
   json list = json::array();
+  if (dap_CoreOfFrame(integer_argument(arguments, "frameId", 1)) != 0) {
+    respond(request, {{"scopes", list}});
+    return;
+  }
   for (auto [name, reference] : {std::pair{"Registers", dap_ScopeRegisters}, std::pair{"Floating point", dap_ScopeFloat},
                                  std::pair{"Flags", dap_ScopeFlags}})
     list.push_back({{"name", name}, {"variablesReference", reference}, {"expensive", false}});
@@ -393,7 +481,13 @@ void set_variable(const json& request, const json& arguments) {
 void evaluate(const json& request, const json& arguments) {
   std::string context = string_argument(arguments, "context");
   if (!context.empty() && context != "repl") {
-    refuse(request, "only monitor lines in the debug console are evaluated");
+    json body;
+    std::string why;
+    if (dap_EvaluateExpression(string_argument(arguments, "expression"), body, why)) {
+      respond(request, body);
+    } else {
+      refuse(request, why);
+    }
     return;
   }
   std::string line = string_argument(arguments, "expression");
@@ -425,32 +519,39 @@ void serve(const json& request) {
   if (command == "pause") {
     respond(request);
     // A run ended by the pause has said so already.
-    if (dap_TakePause() && !ended) event("stopped", {{"reason", "pause"}, {"threadId", kThread}, {"allThreadsStopped", true}});
+    if (dap_TakePause() && !ended) event("stopped", {{"reason", "pause"}, {"threadId", kThread}, {"allThreadsStopped", all_stopped()}});
     return;
   }
-  if (ended && (command == "continue" || command == "next" || command == "stepIn" || command == "configurationDone")) {
+  if (ended && (command == "continue" || command == "next" || command == "stepIn" || command == "stepOut" ||
+                command == "configurationDone")) {
     refuse(request, "the program has ended");
     return;
   }
   if (command == "configurationDone") {
     respond(request);
     if (stop_on_entry) {
-      event("stopped", {{"reason", "entry"}, {"threadId", kThread}, {"allThreadsStopped", true}});
+      event("stopped", {{"reason", "entry"}, {"threadId", kThread}, {"allThreadsStopped", all_stopped()}});
     } else {
-      run(dap_CurrentRunner().Continue);
+      run(dap_CurrentRunner().Continue, true);
     }
   } else if (command == "continue") {
     respond(request, {{"allThreadsContinued", true}});
-    run(dap_CurrentRunner().Continue);
-  } else if (command == "next" || command == "stepIn") {
+    run(dap_CurrentRunner().Continue, true);
+  } else if (command == "next") {
+    respond(request);
+    run(dap_CurrentRunner().StepOver ? dap_CurrentRunner().StepOver : dap_CurrentRunner().Step);
+  } else if (command == "stepIn") {
     respond(request);
     run(dap_CurrentRunner().Step);
+  } else if (command == "stepOut" && dap_CurrentRunner().StepOut) {
+    respond(request);
+    run(dap_CurrentRunner().StepOut);
   } else if (command == "threads") {
     answer_threads(request);
   } else if (command == "stackTrace") {
-    stack_trace(request);
+    respond(request, dap_StackTrace(arguments));
   } else if (command == "scopes") {
-    scopes(request);
+    scopes(request, arguments);
   } else if (command == "variables") {
     variables(request, arguments);
   } else if (command == "setVariable") {
@@ -487,16 +588,11 @@ bool prepare_launch(const json& request) {
   const json arguments = request.value("arguments", json::object());
   std::string program = string_argument(arguments, "program");
   if (program.empty()) {
-    refuse(request, "launch needs \"program\": the program file to load");
+    refuse(request, "launch needs \"program\": the program file or source file to load");
     return false;
   }
   if (filekind(program) != 1) {
     refuse(request, "no program file \u201E" + program + "\u201C");
-    return false;
-  }
-  // Loaded as it stands, a source file would run its text as code.
-  if (program.size() > 2 && strlowercase(program.substr(program.size() - 2)) == ".s") {
-    refuse(request, "\u201E" + program + "\u201C is a source file: assemble it with qv64 asm and launch the program file");
     return false;
   }
   if (machine_started.load(std::memory_order_relaxed)) return true;
@@ -524,6 +620,27 @@ void pause_now() {
   }).detach();
 }
 
+// A request that changes breakpoints during a Continue stops core 0 for it,
+// as a pause does, until the run has taken the interruption.
+void interrupt_now() {
+  dap_RequestInterrupt();
+  std::thread([] {
+    for (int k = 0; k < 5000; ++k) {
+      {
+        std::lock_guard<std::mutex> hold(continuing_lock);
+        if (!continuing || !dap_InterruptPending()) return;
+        cpu68_StopCore(0);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }).detach();
+}
+
+bool interrupts(const std::string& command) {
+  auto it = dap_AddedRequests().find(command);
+  return it != dap_AddedRequests().end() && it->second.Interrupts;
+}
+
 // One message from the client, on the reading thread. False when the session ends.
 bool take(const std::string& body) {
   json request = json::parse(body, nullptr, false);
@@ -531,7 +648,20 @@ bool take(const std::string& body) {
     logline("dap_Run", "a message that is not JSON");
     return true;
   }
-  if (request.value("type", "") != "request") return true;
+  // Every later look at these fields takes them as the protocol types them.
+  auto type = request.find("type");
+  if (type == request.end() || !type->is_string() || *type != "request") return true;
+  auto seq = request.find("seq");
+  auto name = request.find("command");
+  auto given = request.find("arguments");
+  if ((seq != request.end() && !seq->is_number_integer()) || name == request.end() || !name->is_string() ||
+      (given != request.end() && !given->is_object())) {
+    logline("dap_Run", "a request whose seq, command or arguments are not of their types");
+    json known = {{"seq", seq != request.end() && seq->is_number_integer() ? seq->get<int64_t>() : 0},
+                  {"command", name != request.end() && name->is_string() ? name->get<std::string>() : ""}};
+    refuse(known, "a malformed request: seq is a number, command a string and arguments an object");
+    return true;
+  }
   std::string command = request.value("command", "");
   if (command == "initialize") {
     respond(request, capabilities());
@@ -548,11 +678,33 @@ bool take(const std::string& body) {
   } else {
     if (command == "pause") pause_now();
     enqueue(request);
+    if (interrupts(command)) {
+      std::lock_guard<std::mutex> hold(continuing_lock);
+      if (continuing) interrupt_now();
+    }
   }
   return true;
 }
 
 }  // namespace
+
+void dap_ServeInterruptions() {
+  std::deque<json> now;
+  {
+    std::lock_guard<std::mutex> hold(queue_lock);
+    for (auto it = queue.begin(); it != queue.end();) {
+      if (interrupts(it->value("command", ""))) {
+        now.push_back(std::move(*it));
+        it = queue.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const json& request : now) serve(request);
+}
+
+void dap_Output(const std::string& category, const std::string& text) { output_lines(category, text); }
 
 int dap_Run(const dap_Machine& given) {
   machine = given;

@@ -1,5 +1,6 @@
 // qv64 --dap: the adapter serves the client; start-up gives it the machine.
 #include "dap/dap.h"
+#include "dap/debugging.h"
 #include "filesystem/library.h"
 #include "host/factory/factory.h"
 #include "startup/front_ends.h"
@@ -31,5 +32,6 @@ int startup_RunDap(const startup_Options& options, const std::string& executable
   };
   machine.Text = startup_TranscriptText;
   machine.IsQuitLine = startup_IsQuitLine;
+  dap_InstallDebugger();
   return dap_Run(machine);
 }
