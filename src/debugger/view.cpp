@@ -279,6 +279,7 @@ std::string dbg_StopText(const dbg_Stop& s) {
     case dbg_Reason::Step: return "Schritt bis " + pc;
     case dbg_Reason::Pause: return "Angehalten bei " + pc;
     case dbg_Reason::Limit: return "Grenze erreicht bei " + pc;
+    case dbg_Reason::Returned: return "Aus dem Aufruf zurückgekehrt, PC " + pc;
     case dbg_Reason::Breakpoint: return "Haltepunkt " + std::to_string(s.Id) + " bei " + pc;
     case dbg_Reason::Exception:
       return "Ausnahme " + s.ExceptionName + " bei $" + dbg_AddressText(s.Address) + ", Behandlung bei " + pc;

@@ -43,6 +43,7 @@ struct Session {
   std::string Error;
   bool ExceptionStops = false;
   bool StatusShown = false;  // the status line has said something
+  bool CountsCalls = false;  // the call depth below a cut-short G is ours
 } session;
 
 dbg_Stop stop_here(dbg_Reason reason) {
@@ -262,6 +263,9 @@ std::vector<uint8_t> startup_ServeDebugger() {
 
 void startup_DebuggerLineStarts() {
   forget_exception();
+  // A new line starts its own runs: the count of the last G's calls ends.
+  if (session.CountsCalls) dbg_SetCallDepth(-1);
+  session.CountsCalls = false;
   // A pause asked for after the last run (nothing ran then) is not this line's.
   dbg_TakeStop();
   send_running();
@@ -275,8 +279,26 @@ void startup_DebuggerLineEnded() {
   send_picture();
 }
 
+namespace {
+
+// A G that a breakpoint, a watchpoint or a pause cut short leaves its
+// routine unfinished, L calls deep: the window's runs go on from there, and
+// end when that routine returns (its RTS), not with whatever the stack then
+// holds. Nothing is counted when someone else counts already.
+void follow_cut_short_call(const dbg_Stop& stop) {
+  const bool cut = stop.Reason == dbg_Reason::Breakpoint || stop.Reason == dbg_Reason::Watchpoint ||
+                   stop.Reason == dbg_Reason::Pause;
+  const int64_t level = cpu68_GetRegister(0, REG_LEVEL);
+  if (!cut || level < 1 || dbg_CallDepth() >= 0) return;
+  dbg_SetCallDepth(level - 1);
+  session.CountsCalls = true;
+}
+
+}  // namespace
+
 void startup_DebuggerRunEnded() {
   dbg_Stop stop = dbg_TakeStop();
+  follow_cut_short_call(stop);
   if (stop.Reason == dbg_Reason::None) stop = stop_here(dbg_Reason::Ended);
   session.Status = dbg_StopText(stop);
   session.CodeChosen = false;

@@ -222,6 +222,37 @@ TEST_F(DebuggerWindow, TheStatusLineNamesTheExceptionThatEndedTheLastRun) {
   EXPECT_EQ(pictures.back().CodeAddress, kHandler) << "a stop shows the code at the PC again";
 }
 
+// G calls the loop's routine, whose call a breakpoint cuts short: Weiter goes
+// on to the routine's own return and stops there, instead of running on with
+// whatever lies on the stack then. The next line counts no more.
+TEST_F(DebuggerWindow, WeiterAfterACutShortGEndsWhenTheRoutineReturns) {
+  assemble(0x2000, {"JSR 2100", "RTS"});
+  assemble(0x2100, {"ADD.X #1,R0", "RTS"});
+  breakpoint(0x2100);
+  open();
+  auto g = [](int64_t entry) {
+    startup_DebuggerLineStarts();
+    set(REG_SP, get(REG_SP) - 8);  // the return address, as G pushes it
+    put64(get(REG_SP), static_cast<uint64_t>(entry));
+    set(REG_PC, entry);
+    cpu68_Call();
+    startup_DebuggerRunEnded();
+    startup_DebuggerLineEnded();
+  };
+  g(0x2000);
+  EXPECT_EQ(pictures.back().Status, "Haltepunkt 1 bei $00002100");
+  request(host_DebuggerCommand::Continue);
+  startup_ServeDebugger();
+  EXPECT_EQ(pictures.back().Status, "Aus dem Aufruf zurückgekehrt, PC $00002000");
+  EXPECT_EQ(get(0), 1) << "the routine ran once";
+  EXPECT_EQ(dbg_CallDepth(), -1);
+  // A cut-short G leaves a count that the next line ends.
+  g(0x2000);
+  EXPECT_GE(dbg_CallDepth(), 0);
+  startup_DebuggerLineStarts();
+  EXPECT_EQ(dbg_CallDepth(), -1);
+}
+
 // Anhalten comes from the main thread while the program thread runs a G.
 TEST_F(DebuggerWindow, APauseStopsTheMonitorsRunAtOnce) {
   open();
