@@ -46,6 +46,13 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
                value("--printer", o.PrinterFile) || value("--library", o.Library) ||
                value("--graphics", o.Graphics)) {
       if (!o.Error.empty()) return o;
+    } else if (std::string port; value("--dap-port", port)) {
+      if (!o.Error.empty()) return o;
+      o.DapPort = port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos ? std::stoi(port) : -1;
+      if (o.DapPort < 0 || o.DapPort > 65535) {
+        o.Error = "option --dap-port needs a port number from 1 to 65535 (0: any free port), not " + port;
+        return o;
+      }
     } else if (std::string text; value("--timeout", text) || value("--max-instructions", text)) {
       if (!o.Error.empty()) return o;
       const bool seconds = a.rfind("--timeout", 0) == 0;
@@ -71,8 +78,9 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
       o.Graphics != "off")
     o.Error = "--graphics takes auto, kitty, sixel, blocks or off, not " + o.Graphics;
   if (o.Batch && o.Terminal) o.Error = "--batch and --terminal cannot be used together";
-  if ((o.Timeout > 0 || o.MaxInstructions > 0) && !o.Batch)
-    o.Error = "--timeout and --max-instructions work with --batch only";
+  if (o.DapPort >= 0 && (o.Batch || o.Terminal)) o.Error = "--dap-port cannot be used with --batch or --terminal";
+  if ((o.Timeout > 0 || o.MaxInstructions > 0) && !o.Batch && !o.Dap && o.DapPort < 0)
+    o.Error = "--timeout and --max-instructions work with --batch, --dap or --dap-port only";
   return o;
 }
 
