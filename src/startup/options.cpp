@@ -48,11 +48,12 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
       if (!o.Error.empty()) return o;
     } else if (std::string port; value("--dap-port", port)) {
       if (!o.Error.empty()) return o;
-      o.DapPort = port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos ? std::stoi(port) : -1;
-      if (o.DapPort < 0 || o.DapPort > 65535) {
+      const int n = port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos ? std::stoi(port) : -1;
+      if (n < 0 || n > 65535) {
         o.Error = "option --dap-port needs a port number from 1 to 65535 (0: any free port), not " + port;
         return o;
       }
+      o.DapPort = n;
     } else if (std::string text; value("--timeout", text) || value("--max-instructions", text)) {
       if (!o.Error.empty()) return o;
       const bool seconds = a.rfind("--timeout", 0) == 0;
