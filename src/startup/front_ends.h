@@ -11,8 +11,11 @@
 // mirrored to standard output; returns the exit status.
 int startup_RunBatch(const startup_Options& options);
 // Serves a debugger client on standard input and output, or on --dap-port
-// (the machine starts with its first launch); returns the exit status.
-int startup_RunDap(const startup_Options& options, const std::string& executable);
+// (the machine starts with its first launch); returns the exit status. With
+// desktop (and --dap-port), the desktop runs the machine and keeps the main
+// thread, argc and argv going to its toolkit, and the client is served beside it.
+int startup_RunDap(const startup_Options& options, const std::string& executable, bool desktop = false,
+                   int argc = 0, char** argv = nullptr);
 // Runs the session with window 0 drawn in this terminal; returns the exit status.
 int startup_RunTerminal(const startup_Options& options);
 

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     std::fputs(startup_Usage().c_str(), stdout);
     return 0;
   }
-  bool desktop = !options.Batch && !options.Terminal && !options.Dap && options.DapPort < 0 && host_DesktopPresent();
+  // --dap-port alone serves the client beside the desktop where there is one.
+  bool desktop = !options.Batch && !options.Terminal && !options.Dap && host_DesktopPresent();
   // Standard output belongs to the monitor (batch transcript or the drawn
   // window); on the desktop it carries the log. Elsewhere the log goes to a
   // file, and standard error stays quiet unless asked for.
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
 
   std::string executable = startup_ExecutablePath(argv[0]);
   // Standard output carries the protocol; the launch names the folders.
-  if (adapter) startup_Exit(startup_RunDap(options, executable));
+  if (adapter) startup_Exit(startup_RunDap(options, executable, desktop, argc, argv));
 
   startup_ResourceChoice resources = startup_FindResources(options.Resources, executable);
   if (!resources.Error.empty()) {

@@ -13,9 +13,16 @@ const qv64 = process.env.QV64_BINARY;
 const library = process.env.QV64_LIBRARY;
 const hello = path.join(library, 'hello.obj');
 
-// qv64 with args; resolves once it has ended, with its status and standard error.
-function spawned(args) {
-  const child = cp.spawn(qv64, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+// Without a display unless the test gives one: --dap-port alone would open the desktop.
+function environment(extra) {
+  const env = { ...process.env, ...extra };
+  for (const name of ['DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM']) if (!(name in extra)) delete env[name];
+  return env;
+}
+
+// qv64 with args; run.ended resolves once it has ended, with its status.
+function spawned(args, env = {}) {
+  const child = cp.spawn(qv64, args, { stdio: ['ignore', 'pipe', 'pipe'], env: environment(env) });
   const run = { child, stderr: '', stdout: '' };
   child.stderr.on('data', (d) => { run.stderr += d; });
   child.stdout.on('data', (d) => { run.stdout += d; });
@@ -35,8 +42,8 @@ async function listening(run) {
 }
 
 // qv64 --dap-port 0 with extra arguments, and a client connected to it.
-async function served(extra = []) {
-  const run = spawned(['--dap-port', '0', ...extra]);
+async function served(extra = [], env = {}) {
+  const run = spawned(['--dap-port', '0', ...extra], env);
   run.port = await listening(run);
   const dc = new DebugClient('unused', 'unused', 'qv64');
   dc.defaultTimeout = 20000;
@@ -154,6 +161,34 @@ test('a program inside its limits ends as usual', async () => {
     assert.doesNotMatch(run.stderr, /ran past/);
   } finally {
     await finish(run);
+  }
+});
+
+test('beside the desktop where there is a display, headless with --dap', async () => {
+  // Qt's offscreen platform is a display for qv64; the desktop logs on standard output.
+  for (const c of [{ args: [], desktop: true }, { args: ['--dap'], desktop: false }]) {
+    const run = await served(c.args, { QT_QPA_PLATFORM: 'offscreen' });
+    try {
+      const dc = run.dc;
+      const stdout = [];
+      dc.on('output', (e) => { if (e.body.category === 'stdout') stdout.push(e.body.output); });
+      await dc.initializeRequest();
+      const exited = dc.waitForEvent('exited');
+      await dc.launchRequest({ program: hello, library });
+      await dc.configurationDoneRequest();
+      assert.equal((await exited).body.exitCode, 0);
+      assert.equal(stdout.join(''), 'Hello, world!\n');
+      // The monitor window holds what the session printed.
+      const dump = await dc.evaluateRequest({ expression: '1080.1084', context: 'repl' });
+      assert.match(dump.body.result, /48 65 6C 6C 6F/);
+      await dc.disconnectRequest();
+      assert.equal((await run.ended).code, 0);
+      const label = c.desktop ? 'beside the desktop' : 'with --dap';
+      assert.equal(/applicationDidFinishLaunching/.test(run.stdout), c.desktop, `${label}:\n${run.stdout}`);
+      if (c.desktop) assert.match(run.stdout, /t_InitWindow: GraphicWindow #0/);
+    } finally {
+      await finish(run);
+    }
   }
 });
 
