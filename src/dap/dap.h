@@ -27,6 +27,8 @@ struct dap_Machine {
   // After every run: why guest code was stopped for good (a limit it ran
   // past), empty while it may run. May be empty.
   std::function<std::string()> LimitReached;
+  // The exit code the client is told then.
+  int LimitStatus = 1;
 };
 
 // Where the client's messages come from and the answers go.

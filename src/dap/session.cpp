@@ -1,8 +1,9 @@
 // The adapter: the client's requests from its channel (standard input or a
-// connection), answers and events back on it. The reading thread answers what needs no machine
-// (initialize, errors before launch, pause, disconnect); the first launch
-// starts the program thread, which starts the machine as the monitor session
-// does and then serves every other request in order.
+// connection), answers and events back on it. The reading thread answers
+// what needs no machine (initialize, errors before launch, pause,
+// disconnect); the first launch starts the program thread, which starts the
+// machine as the monitor session does and then serves every other request
+// in order.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -226,7 +227,7 @@ void report(const dap_Stop& stop) {
 }
 
 // Guest code stopped for good by a run limit: the client is told why, and the
-// program has ended as far as it is concerned (exit code 124, as qv64's).
+// program has ended as far as it is concerned, with qv64's exit status.
 bool limit_ended() {
   if (ended || !machine.LimitReached) return false;
   std::string why = machine.LimitReached();
@@ -235,7 +236,7 @@ bool limit_ended() {
   flush_output();
   output("stderr", why + "\n");
   ended = true;
-  event("exited", {{"exitCode", 124}});
+  event("exited", {{"exitCode", machine.LimitStatus}});
   event("terminated");
   return true;
 }

@@ -132,6 +132,7 @@ int startup_RunDap(const startup_Options& options, const std::string& executable
     if (options.Timeout > 0) dbg_SetTimeLimit(options.Timeout, stop_for_limit);
   };
   machine.LimitReached = [options] { return startup_LimitMessage(options); };
+  machine.LimitStatus = startup_LimitStatus;
   // The session's end is the process's: the client's disconnect ends qv64.
   auto serve = [options, machine](dap_Channel channel) {
     int status = dap_Run(machine, channel);

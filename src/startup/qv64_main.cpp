@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
   options.Documents = documents;
 
   std::string executable = startup_ExecutablePath(argv[0]);
-  // Standard output carries the protocol; the launch names the folders.
+  // Standard output carries the protocol (with a port: the desktop's log, or
+  // nothing); the launch names the folders.
   if (adapter) startup_Exit(startup_RunDap(options, executable, desktop, argc, argv));
 
   startup_ResourceChoice resources = startup_FindResources(options.Resources, executable);
