@@ -116,5 +116,5 @@ enum class dbg_Limit { None, Instructions, Time };
 dbg_Limit dbg_LimitReached();
 
 // Everything back to nothing set: no breakpoints, watchpoints, exception
-// stops, limits or output; numbering from 1 again.
+// stops, limits, output or symbols; numbering from 1 again.
 void dbg_Reset();

@@ -1,6 +1,7 @@
 #include "debugger/debugger_state.h"
 
 #include "cpu/cpu.h"
+#include "debugger/symbols.h"
 #include "events/pending.h"
 #include "memory/mmu.h"
 #include "utilities/hex.h"
@@ -162,5 +163,6 @@ void dbg_Reset() {
   d.Reached.store(static_cast<int>(dbg_Limit::None));
   d.OnLimit.store(nullptr);
   mmu_SetWatching(false, false);
+  dbg_ClearSymbols();
   dbg_Arm();
 }
