@@ -4,7 +4,9 @@
 'use strict';
 const assert = require('node:assert/strict');
 const cp = require('node:child_process');
+const fs = require('node:fs');
 const net = require('node:net');
+const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
 const { DebugClient } = require('@vscode/debugadapter-testsupport');
@@ -52,6 +54,15 @@ async function served(extra = [], env = {}) {
   return run;
 }
 
+// An event, or a failure after 20 s: over a port the client itself waits forever.
+function nextEvent(dc, type) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`no ${type} event within 20 s`)), 20000);
+  });
+  return Promise.race([dc.waitForEvent(type), late]).finally(() => clearTimeout(timer));
+}
+
 async function finish(run) {
   if (run.child.exitCode === null && run.child.signalCode === null) run.child.kill('SIGKILL');
   await run.ended;
@@ -60,7 +71,7 @@ async function finish(run) {
 async function launched(dc) {
   await dc.initializeRequest();
   await dc.launchRequest({ program: hello, stopOnEntry: true, library });
-  const entry = dc.waitForEvent('stopped');
+  const entry = nextEvent(dc, 'stopped');
   await dc.configurationDoneRequest();
   assert.equal((await entry).body.reason, 'entry');
 }
@@ -82,14 +93,14 @@ test('a session over the port, one client, and the process ends with it', async 
     await launched(dc);
     // The port served its one client: nobody else gets in.
     assert.equal(await connects(run.port), false);
-    const stopped = dc.waitForEvent('stopped');
+    const stopped = nextEvent(dc, 'stopped');
     await dc.nextRequest({ threadId: 1 });
     assert.equal((await stopped).body.reason, 'step');
     const frames = await dc.stackTraceRequest({ threadId: 1 });
     assert.equal(frames.body.stackFrames[0].instructionPointerReference, '0x1005');
     const memory = await dc.customRequest('readMemory', { memoryReference: '0x1080', count: 5 });
     assert.equal(Buffer.from(memory.body.data, 'base64').toString('latin1'), 'Hello');
-    const exited = dc.waitForEvent('exited');
+    const exited = nextEvent(dc, 'exited');
     await dc.continueRequest({ threadId: 1 });
     assert.equal((await exited).body.exitCode, 0);
     assert.equal(stdout.join(''), 'Hello, world!\n');
@@ -114,36 +125,49 @@ test('a client that goes away without disconnect ends the process too', async ()
 });
 
 test('guest code that never ends is stopped by each limit', async () => {
+  // BRA to itself, loaded as raw bytes at $1000.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'qv64-dap-port-'));
+  const loop = path.join(folder, 'loop.bin');
+  fs.writeFileSync(loop, Buffer.from([0x06, 0x00, 0xfd]));
   const cases = [
     { args: ['--max-instructions', '200000'], message: /ran past --max-instructions 200000 and was stopped/ },
     { args: ['--timeout=0.5'], message: /ran past --timeout 0\.5 seconds and was stopped/ },
+    // The time runs out while the program is stopped: the next step is its last.
+    { args: ['--timeout', '0.2'], message: /ran past --timeout 0\.2 seconds/, step: true },
   ];
-  for (const c of cases) {
-    const run = await served(c.args);
-    try {
-      const dc = run.dc;
-      const said = [];
-      dc.on('output', (e) => { if (e.body.category === 'stderr') said.push(e.body.output); });
-      await launched(dc);
-      // The monitor's assembler puts an endless loop at the entry.
-      for (const line of ['!', '1000:BRA 1000', '']) await dc.evaluateRequest({ expression: line, context: 'repl' });
-      const exited = dc.waitForEvent('exited');
-      const terminated = dc.waitForEvent('terminated');
-      await dc.continueRequest({ threadId: 1 });
-      assert.equal((await exited).body.exitCode, 124, c.args.join(' '));
-      await terminated;
-      assert.match(said.join(''), c.message);
-      // It stays stopped; the machine can still be looked at.
-      await assert.rejects(dc.continueRequest({ threadId: 1 }), /ended/);
-      const frames = await dc.stackTraceRequest({ threadId: 1 });
-      assert.equal(frames.body.stackFrames[0].instructionPointerReference, '0x1000');
-      await dc.disconnectRequest();
-      const ended = await run.ended;
-      assert.equal(ended.code, 124, c.args.join(' '));
-      assert.match(run.stderr, c.message);
-    } finally {
-      await finish(run);
+  try {
+    for (const c of cases) {
+      const run = await served(c.args);
+      try {
+        const dc = run.dc;
+        const said = [];
+        dc.on('output', (e) => { if (e.body.category === 'stderr') said.push(e.body.output); });
+        const exited = nextEvent(dc, 'exited');
+        const terminated = nextEvent(dc, 'terminated');
+        await dc.initializeRequest();
+        await dc.launchRequest({ program: loop, stopOnEntry: Boolean(c.step), library });
+        await dc.configurationDoneRequest();
+        if (c.step) {
+          await new Promise((resolve) => setTimeout(resolve, 1000));
+          await dc.nextRequest({ threadId: 1 });
+        }
+        assert.equal((await exited).body.exitCode, 124, c.args.join(' '));
+        await terminated;
+        assert.match(said.join(''), c.message);
+        // It stays stopped; the machine can still be looked at.
+        await assert.rejects(dc.continueRequest({ threadId: 1 }), /ended/);
+        const frames = await dc.stackTraceRequest({ threadId: 1 });
+        assert.equal(frames.body.stackFrames[0].instructionPointerReference, '0x1000');
+        await dc.disconnectRequest();
+        const ended = await run.ended;
+        assert.equal(ended.code, 124, c.args.join(' '));
+        assert.match(run.stderr, c.message);
+      } finally {
+        await finish(run);
+      }
     }
+  } finally {
+    fs.rmSync(folder, { recursive: true });
   }
 });
 
@@ -152,7 +176,7 @@ test('a program inside its limits ends as usual', async () => {
   try {
     const dc = run.dc;
     await dc.initializeRequest();
-    const exited = dc.waitForEvent('exited');
+    const exited = nextEvent(dc, 'exited');
     await dc.launchRequest({ program: hello, library });
     await dc.configurationDoneRequest();
     assert.equal((await exited).body.exitCode, 0);
@@ -173,7 +197,7 @@ test('beside the desktop where there is a display, headless with --dap', async (
       const stdout = [];
       dc.on('output', (e) => { if (e.body.category === 'stdout') stdout.push(e.body.output); });
       await dc.initializeRequest();
-      const exited = dc.waitForEvent('exited');
+      const exited = nextEvent(dc, 'exited');
       await dc.launchRequest({ program: hello, library });
       await dc.configurationDoneRequest();
       assert.equal((await exited).body.exitCode, 0);
