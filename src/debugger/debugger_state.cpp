@@ -16,15 +16,19 @@ void dbg_Arm() {
   // Under the lock, so that the time limit's thread cannot set the bit
   // between the look at the flags and the store.
   std::lock_guard guard(d.Lock);
-  bool any = !d.Breakpoints.empty();
+  // Breakpoints alone let the run loop call in only where the filter may
+  // hold one; a step out or a limit needs every instruction.
   const bool checks = d.StepOutLevel.load(std::memory_order_relaxed) > 0 ||
                       d.InstructionLimit.load(std::memory_order_relaxed) > 0 || d.TimeUp.load(std::memory_order_relaxed);
   d.Checks.store(checks, std::memory_order_relaxed);
-  any = any || checks;
-  if (any)
-    cpu68_PendingBits.fetch_or(CPU68_PENDING_DEBUG, std::memory_order_relaxed);
-  else
-    cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_DEBUG), std::memory_order_relaxed);
+  const auto set = [](uint8_t bit, bool on) {
+    if (on)
+      cpu68_PendingBits.fetch_or(bit, std::memory_order_relaxed);
+    else
+      cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~bit), std::memory_order_relaxed);
+  };
+  set(CPU68_PENDING_BREAKPOINTS, !d.Breakpoints.empty());
+  set(CPU68_PENDING_DEBUG, checks);
 }
 
 void dbg_RecordStop(const dbg_Stop& stop) {
@@ -75,8 +79,7 @@ void dbg_AfterInstruction() {
   if (d.Checks.load(std::memory_order_relaxed)) [[unlikely]]
     limits_and_steps();
   const int64_t pc = cpu68_Load(0, REG_PC);
-  const unsigned bit = dbg_FilterBit(pc);
-  if (d.Filter[bit / 64].load(std::memory_order_relaxed) >> (bit % 64) & 1) [[unlikely]]
+  if (cpu68_MayBreakAt(pc)) [[unlikely]]
     dbg_CheckBreakpoints(pc);
 }
 
@@ -146,11 +149,12 @@ void dbg_Reset() {
   {
     std::lock_guard guard(d.Lock);
     d.Breakpoints.clear();
+    d.BreakpointAddresses.clear();
     d.Watchpoints.clear();
     d.Output.clear();
     d.Stop = dbg_Stop{};
     d.NextBreakpoint = d.NextWatchpoint = 1;
-    for (auto& f : d.Filter) f.store(0, std::memory_order_relaxed);
+    for (auto& f : cpu68_BreakFilter) f.store(0, std::memory_order_relaxed);
     d.TimerGeneration.fetch_add(1);
   }
   d.ExceptionKinds.store(0);

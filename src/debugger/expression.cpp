@@ -192,7 +192,9 @@ bool evaluate_sum(const dbg_Sum& s, int64_t& value, std::string& error) {
   for (const dbg_Term& t : s.Terms) {
     int64_t v;
     if (!evaluate_term(t, v, error)) return false;
-    value = cpu_MonitorOperation(value, t.Operator, v);
+    // Most terms add (the first always does); the calculator takes the rest.
+    value = t.Operator == '+' ? static_cast<int64_t>(static_cast<uint64_t>(value) + static_cast<uint64_t>(v))
+                              : cpu_MonitorOperation(value, t.Operator, v);
   }
   return true;
 }
@@ -222,19 +224,37 @@ bool dbg_ParseExpression(const std::string& text, dbg_Expression& out, std::stri
   return true;
 }
 
+namespace {
+
+// A sum of one number or register, the usual side of a condition, read
+// straight; false for every other sum.
+inline bool plain_value(const dbg_Sum& s, int64_t& value) {
+  if (s.Terms.size() != 1) return false;
+  const dbg_Term& t = s.Terms[0];
+  if (t.What == dbg_Term::Number) {
+    value = t.Value;
+    return true;
+  }
+  if (t.What != dbg_Term::Register) return false;
+  value = cpu68_Load(0, static_cast<int>(t.Value));
+  return true;
+}
+
+}  // namespace
+
 bool dbg_EvaluateExpression(const dbg_Expression& e, int64_t& value, std::string& error) {
   if (e.Empty) {
     value = 1;
     return true;
   }
   int64_t left;
-  if (!evaluate_sum(e.Left, left, error)) return false;
+  if (!plain_value(e.Left, left) && !evaluate_sum(e.Left, left, error)) return false;
   if (e.Compare == dbg_Expression::None) {
     value = left;
     return true;
   }
   int64_t right;
-  if (!evaluate_sum(e.Right, right, error)) return false;
+  if (!plain_value(e.Right, right) && !evaluate_sum(e.Right, right, error)) return false;
   const uint64_t l = static_cast<uint64_t>(left), r = static_cast<uint64_t>(right);
   bool holds = false;
   switch (e.Compare) {
