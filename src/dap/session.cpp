@@ -1,8 +1,10 @@
-// The adapter: the client's requests from standard input, answers and events
-// on standard output. The reading thread answers what needs no machine
-// (initialize, errors before launch, pause, disconnect); the first launch
-// starts the program thread, which starts the machine as the monitor session
-// does and then serves every other request in order.
+// The adapter: the client's requests from its channel (standard input or a
+// connection), answers and events back on it. The reading thread answers
+// what needs no machine (initialize, errors before launch, pause,
+// disconnect); the first launch starts the program thread, which starts the
+// machine as the monitor session does and then serves every other request
+// in order.
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,6 +47,9 @@ namespace {
 constexpr int kThread = 1;  // core 0, the one thread the client sees
 constexpr int64_t kMaxRead = int64_t(1) << 20;
 
+// Set once by dap_Run before any other thread starts.
+dap_Channel channel;
+
 // Written by any thread, one whole message at a time.
 std::mutex out_lock;
 int64_t out_seq = 0;
@@ -54,7 +59,8 @@ void send(json message) {
   message["seq"] = ++out_seq;
   std::string text = dap_FrameText(message.dump(-1, ' ', false, json::error_handler_t::replace));
   for (size_t done = 0; done < text.size();) {
-    ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    ssize_t n = channel.Socket ? ::send(channel.Out, text.data() + done, text.size() - done, MSG_NOSIGNAL)
+                               : write(channel.Out, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // the client is gone; its input ends too
     done += static_cast<size_t>(n);
@@ -259,6 +265,21 @@ bool interrupting_request_waits() {
 std::mutex continuing_lock;
 bool continuing = false;
 
+// Guest code stopped for good by a run limit: the client is told why, and the
+// program has ended as far as it is concerned, with qv64's exit status.
+bool limit_ended() {
+  if (ended || !machine.LimitReached) return false;
+  std::string why = machine.LimitReached();
+  if (why.empty()) return false;
+  forward_window_text();
+  flush_output();
+  output("stderr", why + "\n");
+  ended = true;
+  event("exited", {{"exitCode", machine.LimitStatus}});
+  event("terminated");
+  return true;
+}
+
 void run(const std::function<dap_Stop()>& how, bool interruptible = false) {
   running.store(true, std::memory_order_relaxed);
   if (interruptible) {
@@ -276,7 +297,7 @@ void run(const std::function<dap_Stop()>& how, bool interruptible = false) {
     dap_TakeInterrupt();
   }
   running.store(false, std::memory_order_relaxed);
-  report(stop);
+  if (!limit_ended()) report(stop);
 }
 
 // R with the file given instead of chosen: its first address, or -1.
@@ -310,6 +331,7 @@ void enter(const json& request, const json& arguments, int64_t start) {
   launched.store(true, std::memory_order_relaxed);
   ended = false;
   dap_CurrentRunner().Launched();
+  if (machine.Launched) machine.Launched();
   respond(request);
   event("initialized");
 }
@@ -498,6 +520,8 @@ void evaluate(const json& request, const json& arguments) {
   std::string result = monitor_line(line);
   flush_output();
   respond(request, {{"result", result}, {"variablesReference", 0}});
+  // A monitor line's G or S runs guest code under the limits too.
+  limit_ended();
 }
 
 // A request on the program thread, after the machine is up.
@@ -706,12 +730,13 @@ void dap_ServeInterruptions() {
 
 void dap_Output(const std::string& category, const std::string& text) { output_lines(category, text); }
 
-int dap_Run(const dap_Machine& given) {
+int dap_Run(const dap_Machine& given, dap_Channel given_channel) {
   machine = given;
+  channel = given_channel;
   dap_Framer framer;
   char buffer[65536];
   for (;;) {
-    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    ssize_t n = read(channel.In, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     dap_FramerFeed(framer, std::string_view(buffer, static_cast<size_t>(n)));
