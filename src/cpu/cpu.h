@@ -102,18 +102,38 @@ inline void cpu68_ServeEvents() {
   if (cpu68_PendingBits.load(std::memory_order_relaxed) & (CPU68_PENDING_MENU | CPU68_PENDING_MOUSE)) [[unlikely]]
     cpu68_ServePendingEvents();
 }
+// The addresses where the debugger may have a breakpoint, as bits of a hash
+// (the debugger fills it and sets CPU68_PENDING_BREAKPOINTS while any is
+// set), so that a run loop asks the debugger only at such an address.
+constexpr int CPU68_BREAK_FILTER_BITS = 4096;
+inline std::atomic<uint64_t> cpu68_BreakFilter[CPU68_BREAK_FILTER_BITS / 64] = {};
+inline unsigned cpu68_BreakFilterBit(int64_t address) {
+  const uint64_t a = static_cast<uint64_t>(address);
+  return static_cast<unsigned>((a ^ (a >> 12) ^ (a >> 24)) & (CPU68_BREAK_FILTER_BITS - 1));
+}
+inline bool cpu68_MayBreakAt(int64_t address) {
+  const unsigned bit = cpu68_BreakFilterBit(address);
+  return cpu68_BreakFilter[bit / 64].load(std::memory_order_relaxed) >> (bit % 64) & 1;
+}
+
 // The same between two instructions of a run, trace or call loop: core 0
-// also looks for the debugger's bit in the same load, so that nothing is
-// paid while no breakpoint, step or limit is set.
+// also looks for the debugger's bits in the same load, so that nothing is
+// paid while no breakpoint, step or limit is set; with breakpoints alone the
+// debugger is called only at a PC the filter lets through.
 template <int Core>
 inline void cpu68_ServeEventsBetween() {
-  constexpr uint8_t mask = CPU68_PENDING_MENU | CPU68_PENDING_MOUSE | (Core == 0 ? CPU68_PENDING_DEBUG : 0);
-  if (cpu68_PendingBits.load(std::memory_order_relaxed) & mask) [[unlikely]]
+  constexpr uint8_t mask = CPU68_PENDING_MENU | CPU68_PENDING_MOUSE |
+                           (Core == 0 ? CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS : 0);
+  const uint8_t bits = cpu68_PendingBits.load(std::memory_order_relaxed) & mask;
+  if (bits) [[unlikely]] {
+    if (Core == 0 && bits == CPU68_PENDING_BREAKPOINTS && !cpu68_MayBreakAt(cpu68_Load(0, REG_PC))) return;
     cpu68_ServePendingEvents(Core == 0);
+  }
 }
 
 // The debugger's routines (debugger/), installed by it: the hook after each
-// of core 0's instructions while CPU68_PENDING_DEBUG is set, and the one told
+// of core 0's instructions while CPU68_PENDING_DEBUG is set (with
+// CPU68_PENDING_BREAKPOINTS alone, after those the filter lets through), and the one told
 // of every exception taken (not masked) on any core, before its frame is made.
 inline std::atomic<void (*)()> cpu68_DebugHook{nullptr};
 inline std::atomic<void (*)(int64_t number, int core, int64_t address)> cpu68_ExceptionHook{nullptr};

@@ -63,13 +63,13 @@ int64_t run_loop() {
 
 void cpu68_ServePendingEvents(bool debug) {
   const uint8_t bits = cpu68_PendingBits.load(std::memory_order_relaxed);
-  auto hook = debug && (bits & CPU68_PENDING_DEBUG) ? cpu68_DebugHook.load(std::memory_order_relaxed) : nullptr;
+  auto hook = debug && (bits & (CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS)) ? cpu68_DebugHook.load(std::memory_order_relaxed) : nullptr;
   if (bits & (CPU68_PENDING_MENU | CPU68_PENDING_MOUSE)) [[unlikely]] {
     if (hook) hook();
     if (cpu68_EventHook) cpu68_EventHook(cpu68_MenuHandler);
     return;
   }
-  // With breakpoints set this runs after every instruction: a tail call.
+  // With a step or a limit set this runs after every instruction: a tail call.
   if (hook) hook();
 }
 

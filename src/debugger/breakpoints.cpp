@@ -9,15 +9,18 @@
 
 namespace {
 
-// The filter again from the list (Lock held).
+// The filter and the address list again from the list (Lock held).
 void refilter() {
   dbg_Globals& d = dbg_Global;
-  uint64_t bits[DBG_FILTER_BITS / 64] = {};
+  uint64_t bits[CPU68_BREAK_FILTER_BITS / 64] = {};
+  d.BreakpointAddresses.clear();
   for (const auto& b : d.Breakpoints) {
-    const unsigned bit = dbg_FilterBit(b.Setting.Address);
+    d.BreakpointAddresses.push_back(b.Setting.Address);
+    const unsigned bit = cpu68_BreakFilterBit(b.Setting.Address);
     bits[bit / 64] |= uint64_t{1} << (bit % 64);
   }
-  for (int k = 0; k < DBG_FILTER_BITS / 64; ++k) d.Filter[k].store(bits[k], std::memory_order_relaxed);
+  for (int k = 0; k < CPU68_BREAK_FILTER_BITS / 64; ++k)
+    cpu68_BreakFilter[k].store(bits[k], std::memory_order_relaxed);
 }
 
 // Splits a log message into text and {expression} pieces.
@@ -53,6 +56,16 @@ std::string message_of(const dbg_BreakpointEntry& e) {
     out += e.Texts[k + 1];
   }
   return out;
+}
+
+// The index of the first breakpoint at pc from k on, or the list's size.
+size_t next_at(int64_t pc, size_t k) {
+  const std::vector<int64_t>& at = dbg_Global.BreakpointAddresses;
+  const int64_t* const first = at.data();
+  const int64_t* const end = first + at.size();
+  const int64_t* p = first + k;
+  while (p != end && *p != pc) ++p;
+  return static_cast<size_t>(p - first);
 }
 
 }  // namespace
@@ -107,12 +120,9 @@ void dbg_CheckBreakpoints(int64_t pc) {
   {
     std::lock_guard guard(d.Lock);
     d.Evaluating.store(true, std::memory_order_relaxed);
-    for (auto it = d.Breakpoints.begin(); it != d.Breakpoints.end();) {
-      dbg_BreakpointEntry& b = *it;
-      if (b.Setting.Address != pc) {
-        ++it;
-        continue;
-      }
+    // The short list of addresses finds the entries here; only they are read.
+    for (size_t k = next_at(pc, 0); k < d.BreakpointAddresses.size(); k = next_at(pc, k)) {
+      dbg_BreakpointEntry& b = d.Breakpoints[k];
       int64_t holds = 1;
       std::string error;
       if (!dbg_EvaluateExpression(b.Condition, holds, error)) {
@@ -120,24 +130,25 @@ void dbg_CheckBreakpoints(int64_t pc) {
         holds = 0;
       }
       if (holds == 0 || ++b.Hits < b.Setting.HitCount) {
-        ++it;
+        ++k;
         continue;
       }
       if (!b.Setting.Log.empty()) {
         std::string line = message_of(b);
         logline("dbg_CheckBreakpoints", line);
         d.Output.push_back(std::move(line));
-        ++it;
+        ++k;
         continue;
       }
       dbg_Stop stop = dbg_StopOf(dbg_Reason::Breakpoint, pc);
       stop.Id = b.Id;
       dbg_RecordStop(stop);
       if (b.Setting.Temporary) {
-        it = d.Breakpoints.erase(it);
+        d.Breakpoints.erase(d.Breakpoints.begin() + static_cast<ptrdiff_t>(k));
+        d.BreakpointAddresses.erase(d.BreakpointAddresses.begin() + static_cast<ptrdiff_t>(k));
         removed = true;
       } else {
-        ++it;
+        ++k;
       }
     }
     d.Evaluating.store(false, std::memory_order_relaxed);

@@ -1,6 +1,7 @@
 #include "debugger/debugger_state.h"
 
 #include "cpu/cpu.h"
+#include "debugger/symbols.h"
 #include "events/pending.h"
 #include "memory/mmu.h"
 #include "utilities/hex.h"
@@ -15,16 +16,23 @@ void dbg_Arm() {
   // Under the lock, so that the time limit's thread cannot set the bit
   // between the look at the flags and the store.
   std::lock_guard guard(d.Lock);
-  bool any = !d.Breakpoints.empty();
+  // Breakpoints alone let the run loop call in only where the filter may
+  // hold one; a step out or a limit needs every instruction.
   const bool checks = d.StepOutLevel.load(std::memory_order_relaxed) > 0 ||
+                      d.CallDepth.load(std::memory_order_relaxed) >= 0 ||
                       d.InstructionLimit.load(std::memory_order_relaxed) > 0 || d.TimeUp.load(std::memory_order_relaxed);
   d.Checks.store(checks, std::memory_order_relaxed);
-  any = any || checks;
-  if (any)
-    cpu68_PendingBits.fetch_or(CPU68_PENDING_DEBUG, std::memory_order_relaxed);
-  else
-    cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_DEBUG), std::memory_order_relaxed);
+  const auto set = [](uint8_t bit, bool on) {
+    if (on)
+      cpu68_PendingBits.fetch_or(bit, std::memory_order_relaxed);
+    else
+      cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~bit), std::memory_order_relaxed);
+  };
+  set(CPU68_PENDING_BREAKPOINTS, !d.Breakpoints.empty());
+  set(CPU68_PENDING_DEBUG, checks);
 }
+
+void dbg_Install() { dbg_Arm(); }
 
 void dbg_RecordStop(const dbg_Stop& stop) {
   dbg_Globals& d = dbg_Global;
@@ -56,6 +64,13 @@ namespace {
     dbg_RecordStop(dbg_StopOf(dbg_Reason::Limit, cpu68_Load(0, REG_PC)));
     return;
   }
+  // The session's routine returning ends it, before a step out sees the same RTS.
+  if (d.CallDepth.load(std::memory_order_relaxed) >= 0 &&
+      cpu68_Load(0, REG_LEVEL) < d.EndLevel.load(std::memory_order_relaxed)) {
+    std::lock_guard guard(d.Lock);
+    dbg_RecordStop(dbg_StopOf(dbg_Reason::Returned, cpu68_Load(0, REG_PC)));
+    return;
+  }
   if (const int64_t level = d.StepOutLevel.load(std::memory_order_relaxed);
       level > 0 && cpu68_Load(0, REG_LEVEL) < level) {
     std::lock_guard guard(d.Lock);
@@ -74,8 +89,7 @@ void dbg_AfterInstruction() {
   if (d.Checks.load(std::memory_order_relaxed)) [[unlikely]]
     limits_and_steps();
   const int64_t pc = cpu68_Load(0, REG_PC);
-  const unsigned bit = dbg_FilterBit(pc);
-  if (d.Filter[bit / 64].load(std::memory_order_relaxed) >> (bit % 64) & 1) [[unlikely]]
+  if (cpu68_MayBreakAt(pc)) [[unlikely]]
     dbg_CheckBreakpoints(pc);
 }
 
@@ -93,6 +107,12 @@ void dbg_SetExceptionStops(uint32_t kinds) {
 
 void dbg_OnException(int64_t number, int core, int64_t address) {
   dbg_Globals& d = dbg_Global;
+  if (core == 0) {
+    d.LastException.store(number, std::memory_order_relaxed);
+    d.LastExceptionAddress.store(address, std::memory_order_relaxed);
+    d.LastExceptionSr.store(cpu68_GetRegister(0, REG_SR), std::memory_order_relaxed);
+    d.HasException.store(true, std::memory_order_relaxed);
+  }
   if (core != 0 || !(d.ExceptionKinds.load(std::memory_order_relaxed) & dbg_ExceptionKind(number))) return;
   dbg_Stop stop = dbg_StopOf(dbg_Reason::Exception);
   stop.Exception = number;
@@ -102,17 +122,28 @@ void dbg_OnException(int64_t number, int core, int64_t address) {
   dbg_RecordStop(stop);
 }
 
+namespace {
+
+// "$1010", with " (START+$10)" where a symbol names it.
+std::string code_address(int64_t address) {
+  const std::string name = dbg_AddressName(address);
+  return "$" + hexstringmin(address) + (name.empty() ? "" : " (" + name + ")");
+}
+
+}  // namespace
+
 std::string dbg_DescribeStop(const dbg_Stop& s) {
-  const std::string pc = "$" + hexstringmin(s.Pc);
+  const std::string pc = code_address(s.Pc);
   switch (s.Reason) {
     case dbg_Reason::None: return "not stopped";
     case dbg_Reason::Ended: return "ended at " + pc;
     case dbg_Reason::Step: return "step to " + pc;
     case dbg_Reason::Pause: return "paused at " + pc;
     case dbg_Reason::Limit: return "limit reached at " + pc;
+    case dbg_Reason::Returned: return "returned to " + pc;
     case dbg_Reason::Breakpoint: return "breakpoint " + std::to_string(s.Id) + " at " + pc;
     case dbg_Reason::Exception:
-      return "exception " + s.ExceptionName + " at $" + hexstringmin(s.Address) + ", handler at " + pc;
+      return "exception " + s.ExceptionName + " at " + code_address(s.Address) + ", handler at " + pc;
     case dbg_Reason::Watchpoint: {
       const int digits = 2 * s.Size;
       return "watchpoint " + std::to_string(s.Id) + ": " + (s.Write ? "write" : "read") + " of " +
@@ -122,6 +153,16 @@ std::string dbg_DescribeStop(const dbg_Stop& s) {
     }
   }
   return "";
+}
+
+bool dbg_TakeLastException(dbg_Stop& stop) {
+  dbg_Globals& d = dbg_Global;
+  if (!d.HasException.exchange(false, std::memory_order_relaxed)) return false;
+  stop = dbg_StopOf(dbg_Reason::Exception, cpu68_GetRegister(0, REG_PC));
+  stop.Exception = d.LastException.load(std::memory_order_relaxed);
+  stop.Address = d.LastExceptionAddress.load(std::memory_order_relaxed);
+  stop.ExceptionName = cpu68_ExceptionName(stop.Exception, d.LastExceptionSr.load(std::memory_order_relaxed));
+  return true;
 }
 
 std::vector<std::string> dbg_TakeOutput() {
@@ -145,22 +186,26 @@ void dbg_Reset() {
   {
     std::lock_guard guard(d.Lock);
     d.Breakpoints.clear();
+    d.BreakpointAddresses.clear();
     d.Watchpoints.clear();
     d.Output.clear();
     d.Stop = dbg_Stop{};
     d.NextBreakpoint = d.NextWatchpoint = 1;
-    for (auto& f : d.Filter) f.store(0, std::memory_order_relaxed);
+    for (auto& f : cpu68_BreakFilter) f.store(0, std::memory_order_relaxed);
     d.TimerGeneration.fetch_add(1);
   }
   d.ExceptionKinds.store(0);
   d.StepOutLevel.store(0);
   d.Stepping.store(false);
   d.PauseRequested.store(false);
+  d.HasException.store(false);
   d.Executed.store(0);
   d.InstructionLimit.store(0);
   d.TimeUp.store(false);
   d.Reached.store(static_cast<int>(dbg_Limit::None));
   d.OnLimit.store(nullptr);
+  d.CallDepth.store(-1);
   mmu_SetWatching(false, false);
+  dbg_ClearSymbols();
   dbg_Arm();
 }

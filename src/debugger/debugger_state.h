@@ -6,7 +6,9 @@
 // stopped. Lock guards the lists, the stop record and the output, because
 // a watched access may come from another core's thread and a pause or the
 // time limit from any thread. The flags the hooks test without the lock are
-// atomics (relaxed): Filter, the exception kinds, the step-out level, the
+// atomics (relaxed): the processor's breakpoint filter (cpu68_BreakFilter, a
+// hash of every breakpoint address, so that the check after an instruction
+// takes the lock only at an address that may hold one), the exception kinds, the step-out level, the
 // counters and the limits.
 #pragma once
 
@@ -36,39 +38,37 @@ struct dbg_WatchEntry {
   int Access = 0;
 };
 
-// Bits of Filter: a hash of every breakpoint address, so that the check
-// after an instruction takes the lock only at an address that may hold one.
-constexpr int DBG_FILTER_BITS = 4096;
-
 struct dbg_Globals {
   std::mutex Lock;
   std::vector<dbg_BreakpointEntry> Breakpoints;
+  std::vector<int64_t> BreakpointAddresses;  // Breakpoints' addresses in list order, short to scan
   std::vector<dbg_WatchEntry> Watchpoints;
   std::deque<std::string> Output;
   dbg_Stop Stop;  // the first reason of the current run; Reason None while there is none
   int NextBreakpoint = 1, NextWatchpoint = 1;
 
-  std::atomic<uint64_t> Filter[DBG_FILTER_BITS / 64] = {};
   std::atomic<uint32_t> ExceptionKinds{0};
   std::atomic<int64_t> StepOutLevel{0};  // stop once REG_LEVEL falls below it; 0: off
   std::atomic<bool> Stepping{false};     // a single step is executing
   std::atomic<bool> PauseRequested{false};
   std::atomic<bool> Evaluating{false};   // a condition reads memory: not a watched access
+  // The last exception core 0 took, stopping or not (dbg_TakeLastException).
+  std::atomic<bool> HasException{false};
+  std::atomic<int64_t> LastException{0}, LastExceptionAddress{0}, LastExceptionSr{0};
 
   std::atomic<int64_t> Executed{0}, InstructionLimit{0};
   std::atomic<bool> TimeUp{false};
-  std::atomic<bool> Checks{false};  // a limit or a step out is set (dbg_Arm)
+  std::atomic<bool> Checks{false};  // a limit, a step out or the call depth is set (dbg_Arm)
+  // The call depth (dbg_SetCallDepth): -1 off; while a run executes, it
+  // stops once REG_LEVEL falls below EndLevel.
+  std::atomic<int64_t> CallDepth{-1};
+  std::atomic<int64_t> EndLevel{0};
   std::atomic<int> Reached{0};  // dbg_Limit
   std::atomic<void (*)()> OnLimit{nullptr};
   std::atomic<uint64_t> TimerGeneration{0};  // a timer from before a reset does nothing
 };
 
 extern dbg_Globals dbg_Global;
-
-inline unsigned dbg_FilterBit(int64_t address) {
-  const uint64_t a = static_cast<uint64_t>(address);
-  return static_cast<unsigned>((a ^ (a >> 12) ^ (a >> 24)) & (DBG_FILTER_BITS - 1));
-}
 
 inline dbg_Stop dbg_StopOf(dbg_Reason reason, int64_t pc = 0) {
   dbg_Stop s;

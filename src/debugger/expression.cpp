@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "cpu/cpu.h"
+#include "debugger/symbols.h"
 #include "memory/mmu.h"
 #include "monitor/monitor.h"
 #include "utilities/hex.h"
@@ -91,6 +92,7 @@ struct Parser {
       t.Value = index;
       return true;
     }
+    if (symbol(t)) return error.empty();
     if (text[at] == '$') ++at;
     uint64_t v = 0;
     int digits = 0;
@@ -103,6 +105,33 @@ struct Parser {
     if (at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]))) return fail("not a hex number");
     t.What = dbg_Term::Number;
     t.Value = static_cast<int64_t>(v);
+    return true;
+  }
+
+  static bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+
+  // A loaded symbol's name, its value taken now: a word that is not a hex
+  // number (those stay numbers, as in the monitor). False when no name is
+  // here; true with the error set for a name that is no symbol.
+  bool symbol(dbg_Term& t) {
+    const char c = text[at];
+    if (!std::isalpha(static_cast<unsigned char>(c)) && c != '_' && c != '.') return false;
+    size_t end = at;
+    bool hex = true;
+    while (end < text.size() && name_char(text[end])) {
+      hex = hex && std::isxdigit(static_cast<unsigned char>(text[end]));
+      ++end;
+    }
+    if (hex) return false;
+    const std::string name = text.substr(at, end - at);
+    int64_t value = 0;
+    if (!dbg_SymbolValue(name, value)) {
+      fail("no register or symbol " + name);
+      return true;
+    }
+    at = end;
+    t.What = dbg_Term::Number;
+    t.Value = value;
     return true;
   }
 
@@ -192,7 +221,9 @@ bool evaluate_sum(const dbg_Sum& s, int64_t& value, std::string& error) {
   for (const dbg_Term& t : s.Terms) {
     int64_t v;
     if (!evaluate_term(t, v, error)) return false;
-    value = cpu_MonitorOperation(value, t.Operator, v);
+    // Most terms add (the first always does); the calculator takes the rest.
+    value = t.Operator == '+' ? static_cast<int64_t>(static_cast<uint64_t>(value) + static_cast<uint64_t>(v))
+                              : cpu_MonitorOperation(value, t.Operator, v);
   }
   return true;
 }
@@ -222,19 +253,37 @@ bool dbg_ParseExpression(const std::string& text, dbg_Expression& out, std::stri
   return true;
 }
 
+namespace {
+
+// A sum of one number or register, the usual side of a condition, read
+// straight; false for every other sum.
+inline bool plain_value(const dbg_Sum& s, int64_t& value) {
+  if (s.Terms.size() != 1) return false;
+  const dbg_Term& t = s.Terms[0];
+  if (t.What == dbg_Term::Number) {
+    value = t.Value;
+    return true;
+  }
+  if (t.What != dbg_Term::Register) return false;
+  value = cpu68_Load(0, static_cast<int>(t.Value));
+  return true;
+}
+
+}  // namespace
+
 bool dbg_EvaluateExpression(const dbg_Expression& e, int64_t& value, std::string& error) {
   if (e.Empty) {
     value = 1;
     return true;
   }
   int64_t left;
-  if (!evaluate_sum(e.Left, left, error)) return false;
+  if (!plain_value(e.Left, left) && !evaluate_sum(e.Left, left, error)) return false;
   if (e.Compare == dbg_Expression::None) {
     value = left;
     return true;
   }
   int64_t right;
-  if (!evaluate_sum(e.Right, right, error)) return false;
+  if (!plain_value(e.Right, right) && !evaluate_sum(e.Right, right, error)) return false;
   const uint64_t l = static_cast<uint64_t>(left), r = static_cast<uint64_t>(right);
   bool holds = false;
   switch (e.Compare) {

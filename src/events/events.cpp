@@ -189,8 +189,8 @@ void t_ResetEvents() {
     std::lock_guard guard(menu_lock);
     menu_events.clear();
   }
-  // The debugger's bit is not an event's: it stays as the debugger left it.
-  t_PendingBits.fetch_and(CPU68_PENDING_DEBUG, std::memory_order_relaxed);
+  // The debugger's bits are not an event's: they stay as the debugger left them.
+  t_PendingBits.fetch_and(CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS, std::memory_order_relaxed);
   keys_ended.store(false, std::memory_order_relaxed);
   t_CurrentKeyEvent = t_CurrentMouseEvent = t_CurrentFileEvent = t_Event{};
   t_CurrentMenuEvent = t_MenuEvent{};

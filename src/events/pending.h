@@ -9,10 +9,13 @@
 #include <cstdint>
 
 enum : uint8_t { CPU68_PENDING_KEY = 1, CPU68_PENDING_MOUSE = 2, CPU68_PENDING_MENU = 4, CPU68_PENDING_FILE = 8 };
-// Set while the debugger wants to see core 0 after every instruction
-// (breakpoints, a step over or out, an instruction or time limit); the
-// debugger owns the bit, the event queues leave it alone.
-enum : uint8_t { CPU68_PENDING_DEBUG = 16 };
+// CPU68_PENDING_DEBUG: set while the debugger wants to see core 0 after
+// every instruction (a step over or out, an instruction or time limit).
+// CPU68_PENDING_BREAKPOINTS: set while breakpoints are set; after each of
+// core 0's instructions the run loop looks its PC up in the processor's
+// breakpoint filter (cpu/cpu.h) and calls the debugger only where one may be.
+// The debugger owns both bits; the event queues leave them alone.
+enum : uint8_t { CPU68_PENDING_DEBUG = 16, CPU68_PENDING_BREAKPOINTS = 32 };
 
 // One word, so that a run loop asks for menu and mouse events with a single load.
 inline std::atomic<uint8_t> cpu68_PendingBits{0};

@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "events/events.h"
 #include "events/pending.h"
 #include "machine.h"
 
@@ -107,9 +108,55 @@ TEST_F(Breakpoints, SeveralAtOneAddressAndClearing) {
   EXPECT_EQ(s.Id, second);
   EXPECT_EQ(get(1), 2);
   EXPECT_TRUE(dbg_ClearBreakpoint(second));
-  // Nothing set: the run loop's bit is clear again, so nothing is paid.
-  EXPECT_FALSE(cpu68_PendingBits.load() & CPU68_PENDING_DEBUG);
+  // Nothing set: the run loop's bits are clear again, so nothing is paid.
+  EXPECT_FALSE(cpu68_PendingBits.load() & (CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS));
   EXPECT_EQ(dbg_Continue().Reason, dbg_Reason::Ended);
+}
+
+// Breakpoints alone let the run loop test the filter itself; a limit makes it
+// call the debugger after every instruction; neither may lose a breakpoint,
+// nor may the event queues' reset clear the debugger's bits.
+TEST_F(Breakpoints, FoundWhateverElseTheRunLoopChecks) {
+  const struct Case {
+    const char* what;
+    bool limit;
+    bool reset_events;
+  } cases[] = {{"breakpoint alone", false, false},
+               {"with an instruction limit", true, false},
+               {"after the event queues' reset", false, true}};
+  for (const Case& c : cases) {
+    SetUp();
+    const int id = breakpoint(after_call, "R1 = 3");
+    if (c.limit) dbg_SetInstructionLimit(1000000, nullptr);
+    if (c.reset_events) t_ResetEvents();
+    const uint8_t bits = cpu68_PendingBits.load();
+    EXPECT_TRUE(bits & CPU68_PENDING_BREAKPOINTS) << c.what;
+    EXPECT_EQ((bits & CPU68_PENDING_DEBUG) != 0, c.limit) << c.what;
+    const dbg_Stop s = dbg_Continue();
+    EXPECT_EQ(s.Reason, dbg_Reason::Breakpoint) << c.what;
+    EXPECT_EQ(s.Id, id) << c.what;
+    EXPECT_EQ(get(1), 3) << c.what;
+    EXPECT_EQ(dbg_Continue().Reason, dbg_Reason::Ended) << c.what;
+  }
+}
+
+// The temporary one goes at its first stop; the one after it in the list is
+// still looked at in the same pass and stops from then on.
+TEST_F(Breakpoints, TemporaryBesideAPlainOneAtOneAddress) {
+  dbg_Breakpoint t;
+  t.Address = loop;
+  t.Temporary = true;
+  std::string error;
+  const int temporary = dbg_SetBreakpoint(t, error);
+  const int plain = breakpoint(loop);
+  dbg_Stop s = dbg_Continue();
+  EXPECT_EQ(s.Id, temporary);  // the first reason of the pass
+  EXPECT_EQ(dbg_BreakpointHits(temporary), -1);  // gone
+  EXPECT_EQ(dbg_BreakpointHits(plain), 1);
+  s = dbg_Continue();
+  EXPECT_EQ(s.Id, plain);
+  EXPECT_EQ(get(1), 1);
+  EXPECT_EQ(dbg_BreakpointHits(plain), 2);
 }
 
 TEST_F(Breakpoints, ConditionsThatDoNotParseAreRefused) {
@@ -126,7 +173,7 @@ TEST_F(Breakpoints, ConditionsThatDoNotParseAreRefused) {
   b.Log = "{R1";
   std::string error;
   EXPECT_EQ(dbg_SetBreakpoint(b, error), 0);
-  EXPECT_FALSE(cpu68_PendingBits.load() & CPU68_PENDING_DEBUG);
+  EXPECT_FALSE(cpu68_PendingBits.load() & (CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS));
 }
 
 TEST_F(Breakpoints, ExpressionsEvaluateAsTheCalculatorCounts) {
