@@ -15,6 +15,7 @@
 //   template <int Size> static uint64_t apply(uint64_t d, uint64_t s, int64_t sr, bool& v, bool& c);
 #pragma once
 
+#include "cpu/decode_cache.h"
 #include "cpu/handlers.h"
 
 namespace cpu68 {
@@ -130,4 +131,100 @@ void binary_handler() {
   }
 }
 
+// The decode cache's forms (cpu/decode_cache.h) of the fast path's modes:
+// the source a quick immediate (its value in the entry), a register or (Rr),
+// the destination a register or (Rr), the registers in the entry. Memory is
+// reached through core 0's data buffers only; a miss changes nothing and
+// leaves the instruction to the handler.
+enum class CachedEA : uint8_t { Quick, Register, Indirect };
+
+template <int Size, class Op, bool Sup, CachedEA S, CachedEA D>
+bool binary_cached(const cpu68_Decoded& e, int64_t pc) {
+  constexpr uint64_t mask = kMask<Size>;
+  constexpr int bytes = kBytes<Size>;
+  uint64_t s;
+  uint8_t* p;
+  if constexpr (S == CachedEA::Quick) {
+    s = static_cast<uint64_t>(e.Value);
+  } else if constexpr (S == CachedEA::Register) {
+    s = static_cast<uint64_t>(reg(e.A)) & mask;
+  } else {
+    if (!buffered(cpu68_ReadBuffer[Sup], reg(e.A), p)) [[unlikely]]
+      return false;
+    s = mmu_detail::load_be(p, bytes);
+  }
+  const int64_t sr = reg(REG_SR);
+  bool v = false, c = false;
+  uint64_t result;
+  if constexpr (D == CachedEA::Register) {
+    const int64_t old = reg(e.B);
+    result = Op::template apply<Size>(static_cast<uint64_t>(old) & mask, s, sr, v, c);
+    if constexpr (Op::kWrites) {
+      set_reg(e.B, merge_sized<Size>(old, result));
+    } else {
+      set_reg(REG_SCRATCH, merge_sized<Size>(reg(REG_SCRATCH), result));
+    }
+  } else {
+    const int64_t address = reg(e.B);
+    if (!buffered(cpu68_ReadBuffer[Sup], address, p)) [[unlikely]]
+      return false;
+    result = Op::template apply<Size>(mmu_detail::load_be(p, bytes), s, sr, v, c);
+    if constexpr (Op::kWrites) {
+      if (!buffered(cpu68_WriteBuffer[Sup], address, p)) [[unlikely]]
+        return false;
+      mmu_detail::store_be(p, result, bytes);
+    } else {
+      set_reg(REG_SCRATCH, merge_sized<Size>(reg(REG_SCRATCH), result));
+    }
+  }
+  set_reg(REG_SR, binary_flags<Size, Op>(sr, result, v, c));
+  set_reg(REG_PC, pc + 3);
+  return true;
+}
+
+template <int Size, class Op, bool Sup, CachedEA S>
+constexpr cpu68_DecodedRun binary_cached_run(CachedEA d) {
+  return d == CachedEA::Register ? binary_cached<Size, Op, Sup, S, CachedEA::Register>
+                                 : binary_cached<Size, Op, Sup, S, CachedEA::Indirect>;
+}
+
+template <int Size, class Op, bool Sup>
+constexpr cpu68_DecodedRun binary_cached_run(CachedEA s, CachedEA d) {
+  return s == CachedEA::Quick      ? binary_cached_run<Size, Op, Sup, CachedEA::Quick>(d)
+         : s == CachedEA::Register ? binary_cached_run<Size, Op, Sup, CachedEA::Register>(d)
+                                   : binary_cached_run<Size, Op, Sup, CachedEA::Indirect>(d);
+}
+
+// The mode of an EA byte among the cached ones; false for any other.
+inline bool cached_mode(unsigned ea, bool source, CachedEA& mode) {
+  if (ea - 0x10u < 15u) {
+    mode = CachedEA::Register;
+  } else if (ea - 0x20u < 15u) {
+    mode = CachedEA::Indirect;
+  } else if (source && ea < 0x10u) {
+    mode = CachedEA::Quick;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+template <int Size, class Op>
+bool binary_decoder(const uint8_t* bytes, bool sup, cpu68_Decoded& e) {
+  CachedEA s, d;
+  if (!cached_mode(bytes[1], true, s) || !cached_mode(bytes[2], false, d)) return false;
+  e.A = bytes[1] & 15;
+  e.B = bytes[2] & 15;
+  e.Value = static_cast<int64_t>(static_cast<uint64_t>(int64_t{static_cast<int32_t>(bytes[1] << 28) >> 28}) & kMask<Size>);
+  set_decoded(e, sup ? binary_cached_run<Size, Op, true>(s, d) : binary_cached_run<Size, Op, false>(s, d), 3);
+  return true;
+}
+
 }  // namespace cpu68
+
+// The decoders of one operation in its four sizes, in binding order.
+#define CPU68_BINARY_DECODERS(...)                                                                 \
+  {                                                                                               \
+    cpu68::binary_decoder<SIZE_B, __VA_ARGS__>, cpu68::binary_decoder<SIZE_W, __VA_ARGS__>,      \
+        cpu68::binary_decoder<SIZE_L, __VA_ARGS__>, cpu68::binary_decoder<SIZE_X, __VA_ARGS__> \
+  }
