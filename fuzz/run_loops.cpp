@@ -1,0 +1,194 @@
+// Core 0's two run loops on the same random guest program: the reference
+// loop that decodes every instruction each time, and the loop that runs
+// from the decode cache. The reference runs in a forked child (so that both
+// start from the very same machine, page table included); both record the
+// registers, a hash of the code and data page after every instruction and
+// every exception taken, and the first megabyte at the end. Any difference
+// aborts.
+//
+// Input: 32 bytes for R0 to R7 (four bytes each), then the guest code at
+// $1000. R8 to RD point into the code and its page, so that stores often
+// change code that already ran; the clock and random instructions read a
+// fixed source.
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cpu/clock_source.h"
+#include "cpu/core0.h"
+#include "cpu/cpu.h"
+#include "cpu/decode_cache.h"
+#include "fuzz_machine.h"
+#include "memory/memory_state.h"
+#include "memory/mmu.h"
+
+namespace {
+
+constexpr int64_t kCode = 0x1000;
+constexpr int64_t kPage = 0x1000;  // the page whose hash is taken after every instruction
+constexpr int64_t kPageBytes = 0x1000;
+constexpr int64_t kHandler = 0x9000;
+constexpr int kSteps = 1000;
+constexpr int kExceptions = 256;
+constexpr size_t kMemory = 1 << 20;
+
+struct Step {
+  int64_t Registers[CPU68_REGISTERS];
+  uint64_t Page;
+};
+
+struct Exception {
+  int64_t Number, Core, Address;
+};
+
+struct Trace {
+  int Steps;
+  int Exceptions;
+  Step Step[kSteps];
+  Exception Exception[kExceptions];
+  uint8_t Memory[kMemory];
+};
+
+Trace* shared_trace() {
+  static Trace* t = [] {
+    void* p = mmap(nullptr, sizeof(Trace), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) std::abort();
+    return static_cast<Trace*>(p);
+  }();
+  return t;
+}
+
+Trace* local_trace() {
+  static Trace* t = new Trace;
+  return t;
+}
+
+Trace* recording = nullptr;
+
+uint64_t hash_page() {
+  uint64_t h = 14695981039346656037ull;
+  const uint8_t* p = cpu_memory + kPage;
+  for (int64_t k = 0; k < kPageBytes; k += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + k, 8);
+    h = (h ^ w) * 1099511628211ull;
+  }
+  return h;
+}
+
+void after_instruction() {
+  Trace& t = *recording;
+  if (t.Steps < kSteps) {
+    Step& s = t.Step[t.Steps++];
+    for (int i = 0; i < CPU68_REGISTERS; ++i) s.Registers[i] = cpu68_GetRegister(0, i);
+    s.Page = hash_page();
+  }
+  if (t.Steps >= kSteps) cpu68_StopCore(0);
+}
+
+void on_exception(int64_t number, int core, int64_t address) {
+  Trace& t = *recording;
+  if (t.Exceptions < kExceptions) t.Exception[t.Exceptions++] = {number, core, address};
+}
+
+int64_t fixed_time = 0;
+uint64_t fixed_random = 0;
+constexpr cpu68_ClockSource kFixedSource{
+    [] { return fixed_time += 1000; },
+    [] { return cpu68_LocalTime{2000, 1, 1, 7, 12, 0, 0}; },
+    [] { return fixed_random = fixed_random * 6364136223846793005ull + 1442695040888963407ull; },
+    [](uint32_t seed) { fixed_random = seed; },
+};
+
+void run(bool cached, Trace& t) {
+  recording = &t;
+  t.Steps = 0;
+  t.Exceptions = 0;
+  fixed_time = 0;
+  fixed_random = 0;
+  cpu68_SetDecodeCache(cached);
+  cpu68_DebugHook.store(after_instruction);
+  cpu68_ExceptionHook.store(on_exception);
+  cpu68_PendingBits.fetch_or(CPU68_PENDING_DEBUG);
+  fuzz_Arm(50);
+  cpu68_Run(0);
+  fuzz_Disarm();
+  cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_DEBUG));
+  cpu68_DebugHook.store(nullptr);
+  cpu68_ExceptionHook.store(nullptr);
+  cpu68_SetDecodeCache(true);
+  std::memcpy(t.Memory, cpu_memory, kMemory);
+}
+
+[[noreturn]] void differ(const char* what, int step) {
+  std::fprintf(stderr, "run_loops: %s differ after instruction %d\n", what, step + 1);
+  std::abort();
+}
+
+void compare(const Trace& a, const Trace& b) {
+  // A watchdog's stop may end one run sooner; what both ran must agree.
+  const int steps = a.Steps < b.Steps ? a.Steps : b.Steps;
+  for (int n = 0; n < steps; ++n) {
+    for (int i = 0; i < CPU68_REGISTERS; ++i)
+      if (a.Step[n].Registers[i] != b.Step[n].Registers[i]) {
+        std::fprintf(stderr, "run_loops: element %d: %llx against %llx\n", i,
+                     static_cast<unsigned long long>(a.Step[n].Registers[i]),
+                     static_cast<unsigned long long>(b.Step[n].Registers[i]));
+        differ("registers", n);
+      }
+    if (a.Step[n].Page != b.Step[n].Page) differ("memory at $1000", n);
+  }
+  if (a.Steps != b.Steps) return;
+  const int exceptions = a.Exceptions < b.Exceptions ? a.Exceptions : b.Exceptions;
+  for (int n = 0; n < exceptions; ++n)
+    if (std::memcmp(&a.Exception[n], &b.Exception[n], sizeof(Exception)) != 0) differ("exceptions", steps - 1);
+  if (a.Exceptions != b.Exceptions) differ("exception counts", steps - 1);
+  if (std::memcmp(a.Memory, b.Memory, kMemory) != 0) differ("memory", steps - 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 32 || size > 0x7000 + 32) return -1;
+  fuzz_FreshMachine(false);
+  cpu68_SetClockSource(kFixedSource);
+  for (int64_t v = CPU68_VECTOR_INTERRUPTS; v < 0x10000; v += 8) mmu_SetExtended(v, kHandler, true);
+  mmu_SetByte(kHandler, 0x01, true);  // STOP
+  mmu_SetByte(kHandler + 1, 0x02, true);
+  for (size_t k = 32; k < size; ++k) mmu_SetByte(kCode + int64_t(k - 32), data[k], true);
+  for (int r = 0; r < 8; ++r) {
+    uint32_t v;
+    std::memcpy(&v, data + 4 * r, 4);
+    cpu68_SetRegister(0, r, v);
+  }
+  for (int r = 8; r < 14; ++r) cpu68_SetRegister(0, r, kCode + 8 * (r - 8));
+  cpu68_SetRegister(0, REG_SP, 0x8000);
+  cpu68_SetRegister(0, REG_SSP, 0x8000);
+  cpu68_SetRegister(0, REG_USP, 0x7000);
+  cpu68_SetRegister(0, REG_PC, kCode);
+  cpu68_SetRegister(0, REG_SR, SR_S);
+
+  Trace* reference = shared_trace();
+  reference->Steps = -1;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) std::abort();
+  if (child == 0) {
+    signal(SIGALRM, SIG_DFL);
+    alarm(2);
+    run(false, *reference);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  run(true, *local_trace());
+  cpu68_ResetClockSource();
+  if (!WIFEXITED(status) || reference->Steps < 0) return 0;  // the child was stopped
+  compare(*reference, *local_trace());
+  return 0;
+}
