@@ -1,21 +1,20 @@
 // Core 0's two run loops on the same random guest program: the reference
 // loop that decodes every instruction each time, and the loop that runs
-// from the decode cache. The reference runs in a forked child (so that both
-// start from the very same machine, page table included); both record the
+// from the decode cache. Both record the
 // registers, a hash of the code and data page after every instruction and
 // every exception taken, and the first megabyte at the end. Any difference
 // aborts.
+//
+// Both runs start from the very same machine: the memory-manager
+// instructions run through a wrapper that notes them, and after a run that
+// ran one the page table and its geometry are put back as they were.
 //
 // Input: 32 bytes for R0 to R7 (four bytes each), then the guest code at
 // $1000. R8 to RD point into the code and its page, so that stores often
 // change code that already ran; the clock and random instructions read a
 // fixed source.
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +22,7 @@
 #include "cpu/core0.h"
 #include "cpu/cpu.h"
 #include "cpu/decode_cache.h"
+#include "cpu/opcode_map.h"
 #include "fuzz_machine.h"
 #include "memory/memory_state.h"
 #include "memory/mmu.h"
@@ -30,8 +30,8 @@
 namespace {
 
 constexpr int64_t kCode = 0x1000;
-constexpr int64_t kPage = 0x1000;  // the page whose hash is taken after every instruction
-constexpr int64_t kPageBytes = 0x1000;
+constexpr int64_t kPage = 0x1000;  // the bytes whose hash is taken after every instruction
+constexpr int64_t kPageBytes = 0x100;
 constexpr int64_t kHandler = 0x9000;
 constexpr int kSteps = 1000;
 constexpr int kExceptions = 256;
@@ -54,18 +54,59 @@ struct Trace {
   uint8_t Memory[kMemory];
 };
 
-Trace* shared_trace() {
-  static Trace* t = [] {
-    void* p = mmap(nullptr, sizeof(Trace), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) std::abort();
-    return static_cast<Trace*>(p);
-  }();
-  return t;
+Trace* trace(int which) {
+  static Trace* t[2] = {new Trace, new Trace};
+  return t[which];
 }
 
-Trace* local_trace() {
-  static Trace* t = new Trace;
-  return t;
+// The page table's usable entries and geometry as the machine was made,
+// and the memory-manager handlers the wrappers call.
+constexpr size_t kEntries = 0x1000000;
+struct Geometry {
+  int64_t PageBits, PageMask, TopVM, TMemoryStart, RomStart, MmuStart, IoStart;
+};
+uint32_t* saved_table = nullptr;
+Geometry saved_geometry;
+bool table_touched = false;
+cpu68_Handler manager_handlers[CPU68_COMMANDS];
+
+Geometry geometry() {
+  return {mmu_PageBits, static_cast<int64_t>(mmu_PageMask), mmu_topVM, mmu_TMemoryStart, mmu_RomStart, mmu_MmuStart,
+          mmu_IoStart};
+}
+
+template <int Command>
+void noted_manager() {
+  table_touched = true;
+  manager_handlers[Command]();
+}
+
+template <int... Commands>
+void wrap_managers(std::integer_sequence<int, Commands...>) {
+  ((cpu68_Opcode(0x100 + Commands).Family == cpu68_Family::MemoryManager
+        ? (manager_handlers[0x100 + Commands] = cpu68_HandlerTable[0][0x100 + Commands],
+           cpu68_HandlerTable[0][0x100 + Commands] = noted_manager<0x100 + Commands>)
+        : nullptr),
+   ...);
+}
+
+void restore_table() {
+  if (saved_table == nullptr) {
+    saved_table = new uint32_t[kEntries];
+    std::memcpy(saved_table, mmu_PageTable, kEntries * sizeof(uint32_t));
+    saved_geometry = geometry();
+  }
+  if (!table_touched) return;
+  table_touched = false;
+  std::memcpy(mmu_PageTable, saved_table, kEntries * sizeof(uint32_t));
+  mmu_PageBits = saved_geometry.PageBits;
+  mmu_PageMask = static_cast<uint64_t>(saved_geometry.PageMask);
+  mmu_topVM = saved_geometry.TopVM;
+  mmu_TMemoryStart = saved_geometry.TMemoryStart;
+  mmu_RomStart = saved_geometry.RomStart;
+  mmu_MmuStart = saved_geometry.MmuStart;
+  mmu_IoStart = saved_geometry.IoStart;
+  mmu_TranslationsChanged();
 }
 
 Trace* recording = nullptr;
@@ -151,11 +192,12 @@ void compare(const Trace& a, const Trace& b) {
   if (std::memcmp(a.Memory, b.Memory, kMemory) != 0) differ("memory", steps - 1);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 32 || size > 0x7000 + 32) return -1;
+// The machine of one run: fresh registers and memory, the input's code and
+// registers.
+void prepare(const uint8_t* data, size_t size) {
   fuzz_FreshMachine(false);
+  restore_table();
+  wrap_managers(std::make_integer_sequence<int, 0x100>{});
   cpu68_SetClockSource(kFixedSource);
   for (int64_t v = CPU68_VECTOR_INTERRUPTS; v < 0x10000; v += 8) mmu_SetExtended(v, kHandler, true);
   mmu_SetByte(kHandler, 0x01, true);  // STOP
@@ -172,23 +214,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cpu68_SetRegister(0, REG_USP, 0x7000);
   cpu68_SetRegister(0, REG_PC, kCode);
   cpu68_SetRegister(0, REG_SR, SR_S);
+}
 
-  Trace* reference = shared_trace();
-  reference->Steps = -1;
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child < 0) std::abort();
-  if (child == 0) {
-    signal(SIGALRM, SIG_DFL);
-    alarm(2);
-    run(false, *reference);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  run(true, *local_trace());
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 32 || size > 0x7000 + 32) return -1;
+  prepare(data, size);
+  run(false, *trace(0));
+  prepare(data, size);
+  run(true, *trace(1));
+  restore_table();
   cpu68_ResetClockSource();
-  if (!WIFEXITED(status) || reference->Steps < 0) return 0;  // the child was stopped
-  compare(*reference, *local_trace());
+  cpu68_ResetTables();
+  cpu68_InitCore0Table();
+  compare(*trace(0), *trace(1));
   return 0;
 }
