@@ -5,9 +5,12 @@
 // every exception taken, and the first megabyte at the end. Any difference
 // aborts.
 //
-// Both runs start from the very same machine: the memory-manager
-// instructions run through a wrapper that notes them, and after a run that
-// ran one the page table and its geometry are put back as they were.
+// Both runs start from the very same machine. Only the first megabyte is
+// mapped (the fresh machine's memory: a page beyond it is unmapped), so that
+// nothing a run writes outlives it; the memory-manager instructions run
+// through a wrapper that notes them, and after a run that ran one the page
+// table and its geometry are put back as they were and the memory beyond
+// the first megabyte is cleared.
 //
 // Input: 32 bytes for R0 to R7 (four bytes each), then the guest code at
 // $1000. R8 to RD point into the code and its page, so that stores often
@@ -90,8 +93,16 @@ void wrap_managers(std::integer_sequence<int, Commands...>) {
    ...);
 }
 
+void clear_beyond_first_megabyte() {
+  std::memset(cpu_memory + kMemory, 0, MMU_CPU_SIZE - kMemory);
+  if (t_memory != nullptr) std::memset(t_memory, 0xFF, MMU_TERMINAL_SIZE);
+}
+
 void restore_table() {
   if (saved_table == nullptr) {
+    for (uint64_t page = kMemory >> mmu_PageBits; page <= (MMU_CPU_SIZE >> mmu_PageBits); ++page)
+      mmu_SetPageEntry(page, 0);
+    clear_beyond_first_megabyte();
     saved_table = new uint32_t[kEntries];
     std::memcpy(saved_table, mmu_PageTable, kEntries * sizeof(uint32_t));
     saved_geometry = geometry();
@@ -107,6 +118,7 @@ void restore_table() {
   mmu_MmuStart = saved_geometry.MmuStart;
   mmu_IoStart = saved_geometry.IoStart;
   mmu_TranslationsChanged();
+  clear_beyond_first_megabyte();
 }
 
 Trace* recording = nullptr;
