@@ -11,8 +11,6 @@ namespace {
 
 std::atomic<bool> decode_cache_on{true};
 
-bool run_handler(const cpu68_Decoded&, int64_t) { return false; }
-
 }  // namespace
 
 void cpu68_SetDecodeCache(bool on) { decode_cache_on.store(on, std::memory_order_relaxed); }
@@ -22,11 +20,10 @@ void cpu68_ResetDecodeCache() {
   for (cpu68_Decoded& e : cpu68_DecodeCache) e = cpu68_Decoded{};
 }
 
-void cpu68_FillDecoded(int64_t pc, int64_t sr, uint64_t key, cpu68_Decoded& e) {
+void cpu68_FillDecoded(int64_t pc, int64_t sr, cpu68_Decoded& e) {
   e = cpu68_Decoded{};
   e.Address = pc;
-  e.Key = key;
-  e.Run = run_handler;
+  e.Key = mmu_Generation.load(std::memory_order_acquire) | static_cast<uint32_t>(sr & SR_S);
   const uint8_t* p;
   // Outside readable stored memory the handler reads every instruction.
   if (!cpu68::open_window(pc, sr, p)) return;

@@ -16,8 +16,8 @@
 // (cpu/bindings.h). It either finishes the instruction exactly as the
 // handler would (registers, memory, flags, PC) or changes nothing and answers
 // false; the run loop then runs the instruction through the handler. An
-// instruction without a specialised form keeps an entry whose routine always
-// answers false, so that it is not decoded again and again.
+// instruction without a specialised form keeps an entry without a routine,
+// so that it is not decoded again and again.
 #pragma once
 
 #include <cstdint>
@@ -58,8 +58,8 @@ void cpu68_SetDecodeCache(bool on);
 bool cpu68_DecodeCacheOn();
 // Forgets every entry (each run starts with an empty cache).
 void cpu68_ResetDecodeCache();
-// Decodes the instruction at pc into entry for key (out of line: the miss).
-void cpu68_FillDecoded(int64_t pc, int64_t sr, uint64_t key, cpu68_Decoded& entry);
+// Decodes the instruction at pc into entry (out of line: the miss).
+void cpu68_FillDecoded(int64_t pc, int64_t sr, cpu68_Decoded& entry);
 
 namespace cpu68 {
 
@@ -71,13 +71,20 @@ CPU68_INLINE uint64_t load_bytes(const uint8_t* p) {
   return v;
 }
 
-// The entry for pc that can run now, decoded again if it cannot.
-CPU68_INLINE cpu68_Decoded& decoded(int64_t pc, int64_t sr) {
+// The entry for pc that can run now, decoded again if it cannot; null when
+// the instruction has no specialised form. Such an entry is kept without its
+// bytes or key: the handler reads the instruction anew each time anyway, so
+// it is exact whatever changed.
+CPU68_INLINE const cpu68_Decoded* decoded(int64_t pc, int64_t sr) {
   cpu68_Decoded& e = cpu68_DecodeCache[static_cast<uint64_t>(pc) & (CPU68_DECODE_CACHE_ENTRIES - 1)];
-  const uint64_t key = mmu_Generation.load(std::memory_order_acquire) | static_cast<uint32_t>(sr & SR_S);
-  if (e.Address != pc || e.Key != key || (load_bytes(e.Host) & e.Mask) != e.Bytes) [[unlikely]]
-    cpu68_FillDecoded(pc, sr, key, e);
-  return e;
+  if (e.Address == pc) [[likely]] {
+    if (e.Run == nullptr) return nullptr;
+    const uint64_t key = mmu_Generation.load(std::memory_order_acquire) | static_cast<uint32_t>(sr & SR_S);
+    if (e.Key == key && (load_bytes(e.Host) & e.Mask) == e.Bytes) [[likely]]
+      return &e;
+  }
+  cpu68_FillDecoded(pc, sr, e);
+  return e.Run != nullptr ? &e : nullptr;
 }
 
 // Entry fields for a specialised routine of length bytes.

@@ -91,11 +91,11 @@ int64_t run_cached_loop() {
   int64_t count = 0;
   do {
     const int64_t pc = cpu68_Load(0, REG_PC);
-    const cpu68_Decoded& e = cpu68::decoded(pc, sr);
-    if (e.Run(e, pc)) [[likely]] {
+    const cpu68_Decoded* e = cpu68::decoded(pc, sr);
+    if (e != nullptr && e->Run(*e, pc)) [[likely]] {
       cpu68_Store(0, REG_INSTRUCTION, pc);
-      cpu68_Store(0, REG_OPERAND, e.Operand);
-      cpu68_Count(e.Command);
+      cpu68_Store(0, REG_OPERAND, e->Operand);
+      cpu68_Count(e->Command);
     } else {
       run_one<0>(table, sr);
     }
