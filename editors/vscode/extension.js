@@ -16,8 +16,8 @@ function activate(context) {
       },
     }),
     vscode.debug.registerDebugConfigurationProvider(type, {
-      // F5 without a launch.json debugs the program file built beside the
-      // source file in the editor (qv64 asm hello.s writes hello.obj).
+      // F5 without a launch.json debugs the source file in the editor: the
+      // adapter assembles it on launch.
       resolveDebugConfiguration(folder, config) {
         if (!config.type && !config.request && !config.name) {
           const editor = vscode.window.activeTextEditor;
@@ -25,7 +25,7 @@ function activate(context) {
             config.type = type;
             config.request = 'launch';
             config.name = 'qv64: debug the current file';
-            config.program = '${fileDirname}/${fileBasenameNoExtension}.obj';
+            config.program = '${file}';
             config.stopOnEntry = true;
           }
         }

@@ -1,5 +1,5 @@
 // qv64 --dap: a debugger client drives the machine through the Debug Adapter
-// Protocol on standard input and output, with the machine headless.
+// Protocol, on standard input and output or on a TCP connection.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,22 @@ struct dap_Machine {
   std::function<std::string(const std::vector<uint8_t>&)> Text;
   // Whether a monitor line would end the session.
   std::function<bool(const std::string&)> IsQuitLine;
+  // On the program thread, once a program is loaded: the run limits start
+  // counting. May be empty.
+  std::function<void()> Launched;
+  // After every run: why guest code was stopped for good (a limit it ran
+  // past), empty while it may run. May be empty.
+  std::function<std::string()> LimitReached;
+  // The exit code the client is told then.
+  int LimitStatus = 1;
+};
+
+// Where the client's messages come from and the answers go.
+struct dap_Channel {
+  int In = 0;           // standard input
+  int Out = 1;          // standard output
+  bool Socket = false;  // a connection: written without raising SIGPIPE when the client is gone
 };
 
 // Serves the client until it disconnects or its input ends; the exit status.
-int dap_Run(const dap_Machine& machine);
+int dap_Run(const dap_Machine& machine, dap_Channel channel = {});

@@ -9,5 +9,7 @@
 struct dap_AddedRequest {
   std::string Capability;
   dap_RequestRoutine Routine;
+  bool Interrupts = false;
 };
 const std::map<std::string, dap_AddedRequest>& dap_AddedRequests();
+const std::map<std::string, nlohmann::json>& dap_AddedCapabilities();

@@ -27,19 +27,19 @@ std::string exception_text() {
 
 dap_Stop plain_continue() {
   for (;;) {
-    if (dap_TakePause()) return {"pause", "", false};
+    if (dap_TakePause()) return {"pause", "", false, {}};
     cpu68_Call();
     clear_running();
     int64_t level = cpu68_GetRegister(0, REG_LEVEL);
     if (level == 0) {
-      if (depth == 0) return {"", "", true};
+      if (depth == 0) return {"", "", true, {}};
       --depth;
       continue;
     }
     depth += level - 1;
-    if (cpu68_GetRegister(0, REG_EXCEPTION) != 0) return {"exception", exception_text(), false};
+    if (cpu68_GetRegister(0, REG_EXCEPTION) != 0) return {"exception", exception_text(), false, {}};
     dap_TakePause();
-    return {"pause", "", false};
+    return {"pause", "", false, {}};
   }
 }
 
@@ -48,21 +48,23 @@ dap_Stop plain_step() {
   cpu68_Step();
   int64_t level = cpu68_GetRegister(0, REG_LEVEL);
   if (level == 0) {
-    if (depth == 0) return {"", "", true};
+    if (depth == 0) return {"", "", true, {}};
     --depth;
   } else {
     depth += level - 1;
   }
-  if (cpu68_GetRegister(0, REG_EXCEPTION) != 0) return {"step", exception_text(), false};
-  return {"step", "", false};
+  if (cpu68_GetRegister(0, REG_EXCEPTION) != 0) return {"step", exception_text(), false, {}};
+  return {"step", "", false, {}};
 }
 
 void plain_launched() { depth = 0; }
 
-dap_Runner plain() { return {plain_continue, plain_step, plain_launched}; }
+dap_Runner plain() { return {plain_continue, plain_step, plain_launched, nullptr, nullptr}; }
 
 dap_Runner current = plain();
 std::map<std::string, dap_AddedRequest> added;
+std::map<std::string, nlohmann::json> capabilities;
+std::atomic<bool> interrupt_requested{false};
 
 }  // namespace
 
@@ -71,6 +73,8 @@ void dap_SetRunner(dap_Runner runner) {
   current.Continue = runner.Continue ? runner.Continue : p.Continue;
   current.Step = runner.Step ? runner.Step : p.Step;
   current.Launched = runner.Launched ? runner.Launched : p.Launched;
+  current.StepOver = runner.StepOver;
+  current.StepOut = runner.StepOut;
 }
 
 const dap_Runner& dap_CurrentRunner() { return current; }
@@ -83,14 +87,28 @@ bool dap_TakePause() { return pause_requested.exchange(false, std::memory_order_
 bool dap_PausePending() { return pause_requested.load(std::memory_order_relaxed); }
 
 void dap_AddRequest(const std::string& command, const std::string& capability, dap_RequestRoutine routine) {
-  added[command] = {capability, std::move(routine)};
+  added[command] = {capability, std::move(routine), false};
 }
 
+void dap_AddInterruptingRequest(const std::string& command, const std::string& capability,
+                                dap_RequestRoutine routine) {
+  added[command] = {capability, std::move(routine), true};
+}
+
+void dap_AddCapability(const std::string& name, nlohmann::json value) { capabilities[name] = std::move(value); }
+
 const std::map<std::string, dap_AddedRequest>& dap_AddedRequests() { return added; }
+const std::map<std::string, nlohmann::json>& dap_AddedCapabilities() { return capabilities; }
+
+void dap_RequestInterrupt() { interrupt_requested.store(true, std::memory_order_relaxed); }
+bool dap_TakeInterrupt() { return interrupt_requested.exchange(false, std::memory_order_relaxed); }
+bool dap_InterruptPending() { return interrupt_requested.load(std::memory_order_relaxed); }
 
 void dap_ResetEngine() {
   current = plain();
   added.clear();
+  capabilities.clear();
   depth = 0;
   pause_requested.store(false, std::memory_order_relaxed);
+  interrupt_requested.store(false, std::memory_order_relaxed);
 }

@@ -1,8 +1,10 @@
-// The adapter: the client's requests from standard input, answers and events
-// on standard output. The reading thread answers what needs no machine
-// (initialize, errors before launch, pause, disconnect); the first launch
-// starts the program thread, which starts the machine as the monitor session
-// does and then serves every other request in order.
+// The adapter: the client's requests from its channel (standard input or a
+// connection), answers and events back on it. The reading thread answers
+// what needs no machine (initialize, errors before launch, pause,
+// disconnect); the first launch starts the program thread, which starts the
+// machine as the monitor session does and then serves every other request
+// in order.
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,13 +16,18 @@
 #include <thread>
 
 #include "assembler/disassembler.h"
+#include "cpu/core_threads.h"
 #include "cpu/cpu.h"
 #include "cpu/registers.h"
 #include "dap/dap.h"
 #include "dap/engine.h"
 #include "dap/engine_table.h"
 #include "dap/framing.h"
+#include "dap/program.h"
+#include "dap/stack.h"
 #include "dap/values.h"
+#include "dap/watch.h"
+#include "debugger/symbols.h"
 #include "filesystem/dialog_services.h"
 #include "host/standard_output.h"
 #include "memory/mmu.h"
@@ -40,6 +47,9 @@ namespace {
 constexpr int kThread = 1;  // core 0, the one thread the client sees
 constexpr int64_t kMaxRead = int64_t(1) << 20;
 
+// Set once by dap_Run before any other thread starts.
+dap_Channel channel;
+
 // Written by any thread, one whole message at a time.
 std::mutex out_lock;
 int64_t out_seq = 0;
@@ -49,7 +59,8 @@ void send(json message) {
   message["seq"] = ++out_seq;
   std::string text = dap_FrameText(message.dump(-1, ' ', false, json::error_handler_t::replace));
   for (size_t done = 0; done < text.size();) {
-    ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    ssize_t n = channel.Socket ? ::send(channel.Out, text.data() + done, text.size() - done, MSG_NOSIGNAL)
+                               : write(channel.Out, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // the client is gone; its input ends too
     done += static_cast<size_t>(n);
@@ -147,8 +158,24 @@ std::atomic<bool> launched{false};
 bool ended = false;
 bool stop_on_entry = false;
 
+bool core_runs(int core) {
+  return (cpu68_GetRegister(core, REG_SR) & SR_R) || cpu68_CoreExecuting(core);
+}
+
+// A stop holds core 0 only: cores 1 to 3 run on.
+bool all_stopped() {
+  for (int core = 1; core < CPU68_CORES; ++core)
+    if (core_runs(core)) return false;
+  return true;
+}
+
+// Core 0, and cores 1 to 3 while they run.
 void answer_threads(const json& request) {
-  respond(request, {{"threads", json::array({{{"id", kThread}, {"name", "Core 0"}}})}});
+  json threads = json::array({{{"id", kThread}, {"name", "Core 0"}}});
+  for (int core = 1; core < CPU68_CORES; ++core)
+    if (core_runs(core))
+      threads.push_back({{"id", dap_ThreadOfCore(core)}, {"name", "Core " + std::to_string(core)}});
+  respond(request, {{"threads", threads}});
 }
 
 json capabilities() {
@@ -156,9 +183,11 @@ json capabilities() {
             {"supportsSetVariable", true},
             {"supportsReadMemoryRequest", true},
             {"supportsWriteMemoryRequest", true},
-            {"supportsDisassembleRequest", true}};
+            {"supportsDisassembleRequest", true},
+            {"supportsEvaluateForHovers", true}};
   for (const auto& [command, added] : dap_AddedRequests())
     if (!added.Capability.empty()) c[added.Capability] = true;
+  for (const auto& [name, value] : dap_AddedCapabilities()) c[name] = value;
   return c;
 }
 
@@ -214,25 +243,65 @@ void report(const dap_Stop& stop) {
     program_ended();
     return;
   }
-  json body = {{"reason", stop.Reason}, {"threadId", kThread}, {"allThreadsStopped", true}};
+  json body = {{"reason", stop.Reason}, {"threadId", kThread}, {"allThreadsStopped", all_stopped()}};
   if (!stop.Description.empty()) body["description"] = stop.Description;
+  if (!stop.HitBreakpointIds.empty()) body["hitBreakpointIds"] = stop.HitBreakpointIds;
   if (stop.Reason == "exception" && !stop.Description.empty()) body["text"] = stop.Description;
   event("stopped", body);
 }
 
-void run(const std::function<dap_Stop()>& how) {
-  running.store(true, std::memory_order_relaxed);
-  cpu_MonitorClearOutput();
-  dap_Stop stop = how();
-  running.store(false, std::memory_order_relaxed);
-  report(stop);
+bool interrupts(const std::string& command);
+
+bool interrupting_request_waits() {
+  std::lock_guard<std::mutex> hold(queue_lock);
+  for (const json& r : queue)
+    if (interrupts(r.value("command", ""))) return true;
+  return false;
 }
 
-// Loads the program as the monitor's R does, with the file given instead of
-// chosen, and puts core 0 at its entry as G would call it.
-void launch(const json& request) {
-  const json& arguments = request.value("arguments", json::object());
-  std::string path = string_argument(arguments, "program");
+// Whether a Continue runs, which requests that change breakpoints may
+// interrupt; the interrupter stops core 0 only under this lock, so that a
+// stop meant for a Continue cannot reach a step that follows it.
+std::mutex continuing_lock;
+bool continuing = false;
+
+// Guest code stopped for good by a run limit: the client is told why, and the
+// program has ended as far as it is concerned, with qv64's exit status.
+bool limit_ended() {
+  if (ended || !machine.LimitReached) return false;
+  std::string why = machine.LimitReached();
+  if (why.empty()) return false;
+  forward_window_text();
+  flush_output();
+  output("stderr", why + "\n");
+  ended = true;
+  event("exited", {{"exitCode", machine.LimitStatus}});
+  event("terminated");
+  return true;
+}
+
+void run(const std::function<dap_Stop()>& how, bool interruptible = false) {
+  running.store(true, std::memory_order_relaxed);
+  if (interruptible) {
+    std::lock_guard<std::mutex> hold(continuing_lock);
+    continuing = true;
+  }
+  // One that came before the run could see it: the run answers it first.
+  if (interruptible && interrupting_request_waits()) dap_RequestInterrupt();
+  cpu_MonitorClearOutput();
+  dap_Stop stop = how();
+  if (interruptible) {
+    std::lock_guard<std::mutex> hold(continuing_lock);
+    continuing = false;
+    // A request that came as the run ended is served in turn.
+    dap_TakeInterrupt();
+  }
+  running.store(false, std::memory_order_relaxed);
+  if (!limit_ended()) report(stop);
+}
+
+// R with the file given instead of chosen: its first address, or -1.
+int64_t load_program_file(const std::string& path) {
   cpu_MonitorDialogs given;
   given.Open = [path](const std::string&, const std::string&) { return path; };
   given.Save = [](const std::string&, const std::string&, const std::string&,
@@ -247,21 +316,58 @@ void launch(const json& request) {
   f_InstallDialogs([] { return true; });
   output_lines("console", said);
   flush_output();
-  if (start < 0) {
-    refuse(request, "cannot load the program file \u201E" + path + "\u201C");
-    return;
-  }
+  return start;
+}
+
+// Core 0 at the entry, with the entry's return address as G pushes it.
+void enter(const json& request, const json& arguments, int64_t start) {
   cpu68_SetRegister(0, REG_PC, start);
   // The entry's return address, as G pushes it: the program's last RTS comes back here.
   int64_t sp = cpu68_GetRegister(0, REG_SP);
   bool supervisor = (cpu68_GetRegister(0, REG_SR) & SR_S) != 0;
   if (mmu_SetExtended(sp - 8, static_cast<uint64_t>(start), supervisor) == 0) cpu68_SetRegister(0, REG_SP, sp - 8);
-  stop_on_entry = arguments.value("stopOnEntry", false);
+  auto entry = arguments.find("stopOnEntry");
+  stop_on_entry = entry != arguments.end() && entry->is_boolean() && entry->get<bool>();
   launched.store(true, std::memory_order_relaxed);
   ended = false;
   dap_CurrentRunner().Launched();
+  if (machine.Launched) machine.Launched();
   respond(request);
   event("initialized");
+}
+
+// Loads the program (a program file as the monitor's R does, with the file
+// given instead of chosen; a source file assembled) and its symbols, and
+// puts core 0 at its entry as G would call it.
+void launch(const json& request) {
+  const json& arguments = request.value("arguments", json::object());
+  std::string path = string_argument(arguments, "program");
+  int64_t start = -1;
+  if (dap_IsSourceFile(path)) {
+    std::string said, why;
+    start = dap_AssembleSource(path, said, why);
+    output_lines("console", said);
+    flush_output();
+    if (start < 0) {
+      refuse(request, why);
+      return;
+    }
+  } else {
+    start = load_program_file(path);
+    if (start < 0) {
+      refuse(request, "cannot load the program file \u201E" + path + "\u201C");
+      return;
+    }
+    std::string said;
+    std::string why = dap_LoadProgramSymbols(path, string_argument(arguments, "symbols"), said);
+    output_lines("console", said);
+    flush_output();
+    if (!why.empty()) {
+      refuse(request, why);
+      return;
+    }
+  }
+  enter(request, arguments, start);
 }
 
 std::optional<int64_t> memory_address(const json& arguments, std::string& why) {
@@ -306,7 +412,9 @@ void write_memory(const json& request, const json& arguments) {
     if (mmu_SetByte(*address + written, b, true) != 0) break;
     ++written;
   }
-  if (written < static_cast<int64_t>(data->size()) && !arguments.value("allowPartial", false)) {
+  auto partial = arguments.find("allowPartial");
+  const bool allow_partial = partial != arguments.end() && partial->is_boolean() && partial->get<bool>();
+  if (written < static_cast<int64_t>(data->size()) && !allow_partial) {
     refuse(request, "memory at $" + hexstring16(*address + written) + " cannot be written");
     return;
   }
@@ -344,27 +452,29 @@ void disassemble(const json& request, const json& arguments) {
       int64_t b = mmu_GetByte(a + k, true);
       bytes += (k ? " " : "") + (b < 0 ? std::string("??") : hexstring2(b));
     }
-    lines.push_back({{"address", dap_AddressText(a)},
-                     {"instructionBytes", bytes},
-                     {"instruction", machine.Text(d.Line.Elements)}});
+    json line = {{"address", dap_AddressText(a)},
+                 {"instructionBytes", bytes},
+                 {"instruction", machine.Text(d.Line.Elements)}};
+    if (std::string name = dbg_AddressName(a); !name.empty()) line["symbol"] = name;
+    json place;
+    dap_AddSourceLocation(a, place);
+    if (place.contains("source")) {
+      line["location"] = place["source"];
+      line["line"] = place["line"];
+    }
+    lines.push_back(std::move(line));
     a += length;
   }
   respond(request, {{"instructions", lines}});
 }
 
-void stack_trace(const json& request) {
-  int64_t pc = cpu68_GetRegister(0, REG_PC);
-  cpu68_DisasmResult d = cpu68_DisasmLine(static_cast<uint64_t>(pc), 80);
-  json frame = {{"id", 1},
-                {"name", machine.Text(d.Line.Elements)},
-                {"line", 0},
-                {"column", 0},
-                {"instructionPointerReference", dap_AddressText(pc)}};
-  respond(request, {{"stackFrames", json::array({frame})}, {"totalFrames", 1}});
-}
-
-void scopes(const json& request) {
+// The registers are core 0's: frames of the other cores have none to show.
+void scopes(const json& request, const json& arguments) {
   json list = json::array();
+  if (dap_CoreOfFrame(integer_argument(arguments, "frameId", 1)) != 0) {
+    respond(request, {{"scopes", list}});
+    return;
+  }
   for (auto [name, reference] : {std::pair{"Registers", dap_ScopeRegisters}, std::pair{"Floating point", dap_ScopeFloat},
                                  std::pair{"Flags", dap_ScopeFlags}})
     list.push_back({{"name", name}, {"variablesReference", reference}, {"expensive", false}});
@@ -393,7 +503,13 @@ void set_variable(const json& request, const json& arguments) {
 void evaluate(const json& request, const json& arguments) {
   std::string context = string_argument(arguments, "context");
   if (!context.empty() && context != "repl") {
-    refuse(request, "only monitor lines in the debug console are evaluated");
+    json body;
+    std::string why;
+    if (dap_EvaluateExpression(string_argument(arguments, "expression"), body, why)) {
+      respond(request, body);
+    } else {
+      refuse(request, why);
+    }
     return;
   }
   std::string line = string_argument(arguments, "expression");
@@ -404,6 +520,8 @@ void evaluate(const json& request, const json& arguments) {
   std::string result = monitor_line(line);
   flush_output();
   respond(request, {{"result", result}, {"variablesReference", 0}});
+  // A monitor line's G or S runs guest code under the limits too.
+  limit_ended();
 }
 
 // A request on the program thread, after the machine is up.
@@ -425,32 +543,39 @@ void serve(const json& request) {
   if (command == "pause") {
     respond(request);
     // A run ended by the pause has said so already.
-    if (dap_TakePause() && !ended) event("stopped", {{"reason", "pause"}, {"threadId", kThread}, {"allThreadsStopped", true}});
+    if (dap_TakePause() && !ended) event("stopped", {{"reason", "pause"}, {"threadId", kThread}, {"allThreadsStopped", all_stopped()}});
     return;
   }
-  if (ended && (command == "continue" || command == "next" || command == "stepIn" || command == "configurationDone")) {
+  if (ended && (command == "continue" || command == "next" || command == "stepIn" || command == "stepOut" ||
+                command == "configurationDone")) {
     refuse(request, "the program has ended");
     return;
   }
   if (command == "configurationDone") {
     respond(request);
     if (stop_on_entry) {
-      event("stopped", {{"reason", "entry"}, {"threadId", kThread}, {"allThreadsStopped", true}});
+      event("stopped", {{"reason", "entry"}, {"threadId", kThread}, {"allThreadsStopped", all_stopped()}});
     } else {
-      run(dap_CurrentRunner().Continue);
+      run(dap_CurrentRunner().Continue, true);
     }
   } else if (command == "continue") {
     respond(request, {{"allThreadsContinued", true}});
-    run(dap_CurrentRunner().Continue);
-  } else if (command == "next" || command == "stepIn") {
+    run(dap_CurrentRunner().Continue, true);
+  } else if (command == "next") {
+    respond(request);
+    run(dap_CurrentRunner().StepOver ? dap_CurrentRunner().StepOver : dap_CurrentRunner().Step);
+  } else if (command == "stepIn") {
     respond(request);
     run(dap_CurrentRunner().Step);
+  } else if (command == "stepOut" && dap_CurrentRunner().StepOut) {
+    respond(request);
+    run(dap_CurrentRunner().StepOut);
   } else if (command == "threads") {
     answer_threads(request);
   } else if (command == "stackTrace") {
-    stack_trace(request);
+    respond(request, dap_StackTrace(arguments));
   } else if (command == "scopes") {
-    scopes(request);
+    scopes(request, arguments);
   } else if (command == "variables") {
     variables(request, arguments);
   } else if (command == "setVariable") {
@@ -487,16 +612,11 @@ bool prepare_launch(const json& request) {
   const json arguments = request.value("arguments", json::object());
   std::string program = string_argument(arguments, "program");
   if (program.empty()) {
-    refuse(request, "launch needs \"program\": the program file to load");
+    refuse(request, "launch needs \"program\": the program file or source file to load");
     return false;
   }
   if (filekind(program) != 1) {
     refuse(request, "no program file \u201E" + program + "\u201C");
-    return false;
-  }
-  // Loaded as it stands, a source file would run its text as code.
-  if (program.size() > 2 && strlowercase(program.substr(program.size() - 2)) == ".s") {
-    refuse(request, "\u201E" + program + "\u201C is a source file: assemble it with qv64 asm and launch the program file");
     return false;
   }
   if (machine_started.load(std::memory_order_relaxed)) return true;
@@ -524,6 +644,27 @@ void pause_now() {
   }).detach();
 }
 
+// A request that changes breakpoints during a Continue stops core 0 for it,
+// as a pause does, until the run has taken the interruption.
+void interrupt_now() {
+  dap_RequestInterrupt();
+  std::thread([] {
+    for (int k = 0; k < 5000; ++k) {
+      {
+        std::lock_guard<std::mutex> hold(continuing_lock);
+        if (!continuing || !dap_InterruptPending()) return;
+        cpu68_StopCore(0);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }).detach();
+}
+
+bool interrupts(const std::string& command) {
+  auto it = dap_AddedRequests().find(command);
+  return it != dap_AddedRequests().end() && it->second.Interrupts;
+}
+
 // One message from the client, on the reading thread. False when the session ends.
 bool take(const std::string& body) {
   json request = json::parse(body, nullptr, false);
@@ -531,7 +672,20 @@ bool take(const std::string& body) {
     logline("dap_Run", "a message that is not JSON");
     return true;
   }
-  if (request.value("type", "") != "request") return true;
+  // Every later look at these fields takes them as the protocol types them.
+  auto type = request.find("type");
+  if (type == request.end() || !type->is_string() || *type != "request") return true;
+  auto seq = request.find("seq");
+  auto name = request.find("command");
+  auto given = request.find("arguments");
+  if ((seq != request.end() && !seq->is_number_integer()) || name == request.end() || !name->is_string() ||
+      (given != request.end() && !given->is_object())) {
+    logline("dap_Run", "a request whose seq, command or arguments are not of their types");
+    json known = {{"seq", seq != request.end() && seq->is_number_integer() ? seq->get<int64_t>() : 0},
+                  {"command", name != request.end() && name->is_string() ? name->get<std::string>() : ""}};
+    refuse(known, "a malformed request: seq is a number, command a string and arguments an object");
+    return true;
+  }
   std::string command = request.value("command", "");
   if (command == "initialize") {
     respond(request, capabilities());
@@ -548,18 +702,41 @@ bool take(const std::string& body) {
   } else {
     if (command == "pause") pause_now();
     enqueue(request);
+    if (interrupts(command)) {
+      std::lock_guard<std::mutex> hold(continuing_lock);
+      if (continuing) interrupt_now();
+    }
   }
   return true;
 }
 
 }  // namespace
 
-int dap_Run(const dap_Machine& given) {
+void dap_ServeInterruptions() {
+  std::deque<json> now;
+  {
+    std::lock_guard<std::mutex> hold(queue_lock);
+    for (auto it = queue.begin(); it != queue.end();) {
+      if (interrupts(it->value("command", ""))) {
+        now.push_back(std::move(*it));
+        it = queue.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const json& request : now) serve(request);
+}
+
+void dap_Output(const std::string& category, const std::string& text) { output_lines(category, text); }
+
+int dap_Run(const dap_Machine& given, dap_Channel given_channel) {
   machine = given;
+  channel = given_channel;
   dap_Framer framer;
   char buffer[65536];
   for (;;) {
-    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    ssize_t n = read(channel.In, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     dap_FramerFeed(framer, std::string_view(buffer, static_cast<size_t>(n)));

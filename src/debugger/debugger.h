@@ -1,7 +1,8 @@
 // The debugger: breakpoints, watchpoints and exception stops on core 0,
 // stepping, and the instruction and time limits of scripted runs. Front
-// ends (the batch, and later a debugger window or a protocol server) drive
-// it through these routines; the monitor's language knows nothing of it.
+// ends (the batch, the protocol server, a debugger window) drive it through
+// these routines, and name addresses through debugger/symbols.h; the
+// monitor's language knows nothing of it.
 //
 // Everything here is paid for only while it is set: with no breakpoint, step
 // or limit the run loop tests one bit it tested anyway, and with no
@@ -18,7 +19,9 @@
 #include <vector>
 
 // Why core 0 stopped.
-enum class dbg_Reason { None, Ended, Step, Pause, Breakpoint, Watchpoint, Exception, Limit };
+// Ended: the run loop ended without one of the others (a STOP, a stop of
+// the core); Returned: the routine of dbg_SetCallDepth returned.
+enum class dbg_Reason { None, Ended, Step, Pause, Breakpoint, Watchpoint, Exception, Limit, Returned };
 
 struct dbg_Stop {
   dbg_Reason Reason = dbg_Reason::None;
@@ -37,6 +40,8 @@ struct dbg_Stop {
 
 // One line for the user: "breakpoint 1 at $1010", "watchpoint 2: write of
 // 4 bytes at $4000, $00000000 -> $00000007", "exception Address Error at $1004".
+// Where symbols are loaded, code addresses come with their name:
+// "breakpoint 1 at $1010 (START+$10)".
 std::string dbg_DescribeStop(const dbg_Stop& stop);
 
 // A breakpoint at an instruction address. Condition: an expression that must
@@ -95,6 +100,18 @@ dbg_Stop dbg_StepOut();
 // Stops core 0 after its current instruction (any thread).
 void dbg_Pause();
 
+// A session that called a routine (a program started at its entry, with the
+// return address on the stack) ends when that routine returns. From
+// dbg_SetCallDepth(d), d >= 0, the debugger counts how many calls deep the
+// code at core 0's PC is below that routine (d now; a JSR or BSR adds one,
+// an RTS, RTD or RTR takes one) across every run and step above, and a run
+// or step that returns from the routine stops with Reason Returned.
+// dbg_SetCallDepth(-1) (the default) counts nothing. While it counts, every
+// instruction of a run goes through the debugger's check.
+void dbg_SetCallDepth(int64_t depth);
+// The depth now; -1 when not counting or once the routine has returned.
+int64_t dbg_CallDepth();
+
 // Messages of log breakpoints since the last call, oldest first.
 std::vector<std::string> dbg_TakeOutput();
 
@@ -102,7 +119,9 @@ std::vector<std::string> dbg_TakeOutput();
 // ($ optional) and registers (R0 to R15, SP, PC, SR, USP, SSP) joined by the
 // calculator's operators + - * / % & | ^, strictly left to right, memory as
 // [address] with .B, .W, .L or .X after it (default .X), and at most one
-// comparison (= <> != < <= > >=, unsigned) giving 1 or 0.
+// comparison (= <> != < <= > >=, unsigned) giving 1 or 0. A loaded symbol
+// is named by its name (its value when the expression is read); a word of
+// hex digits alone is a number.
 bool dbg_Evaluate(const std::string& expression, int64_t& value, std::string& error);
 
 // Scripts that cannot hang: core 0 stops once it has executed n instructions

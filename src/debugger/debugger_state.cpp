@@ -19,6 +19,7 @@ void dbg_Arm() {
   // Breakpoints alone let the run loop call in only where the filter may
   // hold one; a step out or a limit needs every instruction.
   const bool checks = d.StepOutLevel.load(std::memory_order_relaxed) > 0 ||
+                      d.CallDepth.load(std::memory_order_relaxed) >= 0 ||
                       d.InstructionLimit.load(std::memory_order_relaxed) > 0 || d.TimeUp.load(std::memory_order_relaxed);
   d.Checks.store(checks, std::memory_order_relaxed);
   const auto set = [](uint8_t bit, bool on) {
@@ -59,6 +60,13 @@ namespace {
   if (d.TimeUp.load(std::memory_order_relaxed)) {
     std::lock_guard guard(d.Lock);
     dbg_RecordStop(dbg_StopOf(dbg_Reason::Limit, cpu68_Load(0, REG_PC)));
+    return;
+  }
+  // The session's routine returning ends it, before a step out sees the same RTS.
+  if (d.CallDepth.load(std::memory_order_relaxed) >= 0 &&
+      cpu68_Load(0, REG_LEVEL) < d.EndLevel.load(std::memory_order_relaxed)) {
+    std::lock_guard guard(d.Lock);
+    dbg_RecordStop(dbg_StopOf(dbg_Reason::Returned, cpu68_Load(0, REG_PC)));
     return;
   }
   if (const int64_t level = d.StepOutLevel.load(std::memory_order_relaxed);
@@ -106,17 +114,28 @@ void dbg_OnException(int64_t number, int core, int64_t address) {
   dbg_RecordStop(stop);
 }
 
+namespace {
+
+// "$1010", with " (START+$10)" where a symbol names it.
+std::string code_address(int64_t address) {
+  const std::string name = dbg_AddressName(address);
+  return "$" + hexstringmin(address) + (name.empty() ? "" : " (" + name + ")");
+}
+
+}  // namespace
+
 std::string dbg_DescribeStop(const dbg_Stop& s) {
-  const std::string pc = "$" + hexstringmin(s.Pc);
+  const std::string pc = code_address(s.Pc);
   switch (s.Reason) {
     case dbg_Reason::None: return "not stopped";
     case dbg_Reason::Ended: return "ended at " + pc;
     case dbg_Reason::Step: return "step to " + pc;
     case dbg_Reason::Pause: return "paused at " + pc;
     case dbg_Reason::Limit: return "limit reached at " + pc;
+    case dbg_Reason::Returned: return "returned to " + pc;
     case dbg_Reason::Breakpoint: return "breakpoint " + std::to_string(s.Id) + " at " + pc;
     case dbg_Reason::Exception:
-      return "exception " + s.ExceptionName + " at $" + hexstringmin(s.Address) + ", handler at " + pc;
+      return "exception " + s.ExceptionName + " at " + code_address(s.Address) + ", handler at " + pc;
     case dbg_Reason::Watchpoint: {
       const int digits = 2 * s.Size;
       return "watchpoint " + std::to_string(s.Id) + ": " + (s.Write ? "write" : "read") + " of " +
@@ -166,6 +185,7 @@ void dbg_Reset() {
   d.TimeUp.store(false);
   d.Reached.store(static_cast<int>(dbg_Limit::None));
   d.OnLimit.store(nullptr);
+  d.CallDepth.store(-1);
   mmu_SetWatching(false, false);
   dbg_ClearSymbols();
   dbg_Arm();

@@ -55,7 +55,11 @@ struct dbg_Globals {
 
   std::atomic<int64_t> Executed{0}, InstructionLimit{0};
   std::atomic<bool> TimeUp{false};
-  std::atomic<bool> Checks{false};  // a limit or a step out is set (dbg_Arm)
+  std::atomic<bool> Checks{false};  // a limit, a step out or the call depth is set (dbg_Arm)
+  // The call depth (dbg_SetCallDepth): -1 off; while a run executes, it
+  // stops once REG_LEVEL falls below EndLevel.
+  std::atomic<int64_t> CallDepth{-1};
+  std::atomic<int64_t> EndLevel{0};
   std::atomic<int> Reached{0};  // dbg_Limit
   std::atomic<void (*)()> OnLimit{nullptr};
   std::atomic<uint64_t> TimerGeneration{0};  // a timer from before a reset does nothing

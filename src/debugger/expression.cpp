@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "cpu/cpu.h"
+#include "debugger/symbols.h"
 #include "memory/mmu.h"
 #include "monitor/monitor.h"
 #include "utilities/hex.h"
@@ -91,6 +92,7 @@ struct Parser {
       t.Value = index;
       return true;
     }
+    if (symbol(t)) return error.empty();
     if (text[at] == '$') ++at;
     uint64_t v = 0;
     int digits = 0;
@@ -103,6 +105,33 @@ struct Parser {
     if (at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]))) return fail("not a hex number");
     t.What = dbg_Term::Number;
     t.Value = static_cast<int64_t>(v);
+    return true;
+  }
+
+  static bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+
+  // A loaded symbol's name, its value taken now: a word that is not a hex
+  // number (those stay numbers, as in the monitor). False when no name is
+  // here; true with the error set for a name that is no symbol.
+  bool symbol(dbg_Term& t) {
+    const char c = text[at];
+    if (!std::isalpha(static_cast<unsigned char>(c)) && c != '_' && c != '.') return false;
+    size_t end = at;
+    bool hex = true;
+    while (end < text.size() && name_char(text[end])) {
+      hex = hex && std::isxdigit(static_cast<unsigned char>(text[end]));
+      ++end;
+    }
+    if (hex) return false;
+    const std::string name = text.substr(at, end - at);
+    int64_t value = 0;
+    if (!dbg_SymbolValue(name, value)) {
+      fail("no register or symbol " + name);
+      return true;
+    }
+    at = end;
+    t.What = dbg_Term::Number;
+    t.Value = value;
     return true;
   }
 

@@ -24,11 +24,39 @@ dbg_Stop finish(dbg_Reason otherwise) {
   return stop;
 }
 
+// The call depth after a run or step changed the JSR/RTS level by change;
+// below 0 the session's routine has returned, and counting ends.
+void follow(int64_t depth, int64_t change) {
+  if (depth < 0) return;
+  const int64_t now = depth + change;
+  dbg_Global.CallDepth.store(now < 0 ? -1 : now, std::memory_order_relaxed);
+  if (now < 0) dbg_Arm();
+}
+
 // One instruction with the hooks told that core 0 is executing.
 void single_step() {
-  dbg_Global.Stepping.store(true, std::memory_order_relaxed);
+  dbg_Globals& d = dbg_Global;
+  const int64_t depth = d.CallDepth.load(std::memory_order_relaxed);
+  const int64_t level = cpu68_GetRegister(0, REG_LEVEL);
+  d.Stepping.store(true, std::memory_order_relaxed);
   cpu68_Step();
-  dbg_Global.Stepping.store(false, std::memory_order_relaxed);
+  d.Stepping.store(false, std::memory_order_relaxed);
+  const int64_t change = cpu68_GetRegister(0, REG_LEVEL) - level;
+  if (depth >= 0 && depth + change < 0) {
+    std::lock_guard guard(d.Lock);
+    dbg_RecordStop(dbg_StopOf(dbg_Reason::Returned, cpu68_GetRegister(0, REG_PC)));
+  }
+  follow(depth, change);
+}
+
+// Core 0's run loop with the call depth kept: the loop starts at level 1,
+// so the session's routine has returned once the level falls below 1 - depth.
+void run_core() {
+  dbg_Globals& d = dbg_Global;
+  const int64_t depth = d.CallDepth.load(std::memory_order_relaxed);
+  if (depth >= 0) d.EndLevel.store(1 - depth, std::memory_order_relaxed);
+  cpu68_Run(0);
+  follow(depth, cpu68_GetRegister(0, REG_LEVEL) - 1);
 }
 
 // Runs until the routine entered at the run's start returns: the run loop
@@ -36,7 +64,7 @@ void single_step() {
 void run_until_return() {
   dbg_Global.StepOutLevel.store(1, std::memory_order_relaxed);
   dbg_Arm();
-  cpu68_Run(0);
+  run_core();
   dbg_Global.StepOutLevel.store(0, std::memory_order_relaxed);
   dbg_Arm();
 }
@@ -51,7 +79,7 @@ bool stopped() {
 dbg_Stop dbg_Continue() {
   dbg_Arm();
   begin();
-  cpu68_Run(0);
+  run_core();
   return finish(dbg_Reason::Ended);
 }
 
@@ -91,3 +119,10 @@ void dbg_Pause() {
   dbg_Global.PauseRequested.store(true, std::memory_order_relaxed);
   cpu68_StopCore(0);
 }
+
+void dbg_SetCallDepth(int64_t depth) {
+  dbg_Global.CallDepth.store(depth < 0 ? -1 : depth, std::memory_order_relaxed);
+  dbg_Arm();
+}
+
+int64_t dbg_CallDepth() { return dbg_Global.CallDepth.load(std::memory_order_relaxed); }

@@ -16,9 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Past this, an address is not named after the label below it, and an
-// instruction's room ends (longer than any instruction).
+// Past this, an address is not named after the label below it (after the
+// last label, whose block's end is not known, sooner), and an instruction's
+// room ends (longer than any instruction).
 constexpr int64_t kLabelReach = 0x10000;
+constexpr int64_t kLastLabelReach = 0x1000;
 constexpr int64_t kInstructionRoom = 64;
 
 struct SourceFile {
@@ -265,7 +267,8 @@ std::string dbg_AddressName(int64_t address) {
   auto first = std::lower_bound(labels.begin(), above, at,
                                 [](const std::pair<int64_t, std::string>& l, int64_t a) { return l.first < a; });
   const uint64_t offset = static_cast<uint64_t>(address) - static_cast<uint64_t>(at);
-  if (offset >= static_cast<uint64_t>(kLabelReach)) return "";
+  const int64_t reach = above == labels.end() ? kLastLabelReach : kLabelReach;
+  if (offset >= static_cast<uint64_t>(reach)) return "";
   return offset == 0 ? first->second : first->second + "+$" + hexstringmin(static_cast<int64_t>(offset));
 }
 

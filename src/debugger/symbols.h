@@ -24,7 +24,8 @@ bool dbg_SymbolsLoaded();
 std::string dbg_SymbolsPathFor(const std::string& programPath);
 
 // "LABEL" or "LABEL+$1C": the nearest label (or local label) at or below the
-// address, at most 64 KB below it; "" when there is none. Values of EQU,
+// address, at most 64 KB below it (4 KB for the highest label, whose block's
+// end the symbols do not tell); "" when there is none. Values of EQU,
 // SET and -D are not addresses and name nothing.
 std::string dbg_AddressName(int64_t address);
 

@@ -20,9 +20,6 @@
 
 namespace {
 
-// The exit status of a session whose guest code ran into a limit.
-constexpr int kLimitStatus = 124;
-
 void queue_key(uint8_t code) {
   t_Event key;
   key.Kind = 1;
@@ -109,17 +106,9 @@ int startup_RunBatch(const startup_Options& options) {
     std::fputs("\n", stdout);
     std::fwrite(screen.data(), 1, screen.size(), stdout);
   }
-  switch (dbg_LimitReached()) {
-    case dbg_Limit::None: return 0;
-    case dbg_Limit::Time:
-      std::fflush(stdout);
-      std::fprintf(stderr, "qv64: guest code ran past --timeout %g seconds and was stopped\n", options.Timeout);
-      return kLimitStatus;
-    case dbg_Limit::Instructions:
-      std::fflush(stdout);
-      std::fprintf(stderr, "qv64: guest code ran past --max-instructions %lld and was stopped\n",
-                   options.MaxInstructions);
-      return kLimitStatus;
-  }
-  return 0;
+  std::string limit = startup_LimitMessage(options);
+  if (limit.empty()) return 0;
+  std::fflush(stdout);
+  std::fprintf(stderr, "qv64: %s\n", limit.c_str());
+  return startup_LimitStatus;
 }

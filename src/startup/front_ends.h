@@ -10,14 +10,22 @@
 // Runs the session with standard input as window 0's keyboard and its output
 // mirrored to standard output; returns the exit status.
 int startup_RunBatch(const startup_Options& options);
-// Serves a debugger client on standard input and output (the machine starts
-// with its first launch); returns the exit status.
-int startup_RunDap(const startup_Options& options, const std::string& executable);
+// Serves a debugger client on standard input and output, or on --dap-port
+// (the machine starts with its first launch); returns the exit status. With
+// desktop (and --dap-port), the desktop runs the machine and keeps the main
+// thread, argc and argv going to its toolkit, and the client is served beside it.
+int startup_RunDap(const startup_Options& options, const std::string& executable, bool desktop = false,
+                   int argc = 0, char** argv = nullptr);
 // Runs the session with window 0 drawn in this terminal; returns the exit status.
 int startup_RunTerminal(const startup_Options& options);
 
 // The user's "Stop": ends runs of guest code and long monitor commands.
 void startup_Stop();
+
+// The exit status of a session whose guest code ran past --timeout or
+// --max-instructions, and what happened, or "" while no limit was reached.
+inline constexpr int startup_LimitStatus = 124;
+std::string startup_LimitMessage(const startup_Options& options);
 
 // SIGINT becomes "Stop"; SIGTERM, SIGHUP and SIGQUIT call the cleanup and end
 // the process. Faults and aborts (SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE) call

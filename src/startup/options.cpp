@@ -46,6 +46,14 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
                value("--printer", o.PrinterFile) || value("--library", o.Library) ||
                value("--graphics", o.Graphics)) {
       if (!o.Error.empty()) return o;
+    } else if (std::string port; value("--dap-port", port)) {
+      if (!o.Error.empty()) return o;
+      const int n = port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos ? std::stoi(port) : -1;
+      if (n < 0 || n > 65535) {
+        o.Error = "option --dap-port needs a port number from 1 to 65535 (0: any free port), not " + port;
+        return o;
+      }
+      o.DapPort = n;
     } else if (std::string text; value("--timeout", text) || value("--max-instructions", text)) {
       if (!o.Error.empty()) return o;
       const bool seconds = a.rfind("--timeout", 0) == 0;
@@ -71,8 +79,9 @@ startup_Options startup_ParseOptions(const std::vector<std::string>& args) {
       o.Graphics != "off")
     o.Error = "--graphics takes auto, kitty, sixel, blocks or off, not " + o.Graphics;
   if (o.Batch && o.Terminal) o.Error = "--batch and --terminal cannot be used together";
-  if ((o.Timeout > 0 || o.MaxInstructions > 0) && !o.Batch)
-    o.Error = "--timeout and --max-instructions work with --batch only";
+  if (o.DapPort >= 0 && (o.Batch || o.Terminal)) o.Error = "--dap-port cannot be used with --batch or --terminal";
+  if ((o.Timeout > 0 || o.MaxInstructions > 0) && !o.Batch && !o.Dap && o.DapPort < 0)
+    o.Error = "--timeout and --max-instructions work with --batch, --dap or --dap-port only";
   return o;
 }
 
@@ -96,10 +105,12 @@ std::string startup_Usage() {
          "  --screen          with --batch: print the monitor window's final screen\n"
          "  --timeout SECONDS with --batch: stop guest code still running that many\n"
          "                    seconds after the start, as Stop does, and every run\n"
-         "                    after it; the program ends with status 124\n"
+         "                    after it; the program ends with status 124. With the\n"
+         "                    debugger adapter the seconds count from the launch, and\n"
+         "                    the client is told the program ended with code 124\n"
          "  --max-instructions N\n"
-         "                    with --batch: the same once guest code has executed N\n"
-         "                    instructions on core 0 in all\n"
+         "                    with --batch or the adapter: the same once guest code\n"
+         "                    has executed N instructions on core 0 in all\n"
          "  --terminal        draw the monitor window in this terminal even where a\n"
          "                    desktop is there (not with --batch)\n"
          "  --graphics MODE   how the terminal shows guest graphics: auto (ask the\n"
@@ -108,6 +119,13 @@ std::string startup_Usage() {
          "  --dap             no window: serve a debugger client (the Debug Adapter\n"
          "                    Protocol) on standard input and output; see\n"
          "                    docs/debugger.md\n"
+         "  --dap-port N      serve the debugger client on TCP port N of 127.0.0.1\n"
+         "                    instead (0: any free port); the line \"qv64: debug\n"
+         "                    adapter listening on 127.0.0.1:PORT\" on standard error\n"
+         "                    says it is ready. One client; qv64 ends when it\n"
+         "                    disconnects. Beside the desktop where a display is\n"
+         "                    there, without a window with --dap; not with --batch\n"
+         "                    or --terminal\n"
          "  --resources DIR   where the ROM image and the fonts are (default: the\n"
          "                    variable QV64_RESOURCES, the build's resources/ folder,\n"
          "                    then the installed share/qv64)\n"

@@ -9,15 +9,18 @@ struct startup_Options {
   bool Screen = false;
   bool Help = false;
   bool Terminal = false;  // the terminal front end even where a desktop is there
-  bool Dap = false;       // serve a debugger client on standard input and output
+  bool Dap = false;       // serve a debugger client, with no window
+  // Serve the debugger client on this TCP port of 127.0.0.1 instead of
+  // standard input and output (0: any free port); -1: not asked for.
+  int DapPort = -1;
   bool Verbose = false;   // the log also on standard error
   std::string Resources;
   std::string LogFile;  // "-": standard error; empty: the default log file
   std::string Library;  // the guest file system's start folder instead of the library
   std::string Graphics = "auto";  // how the terminal shows guest graphics: auto, kitty, sixel, blocks, off
   std::string PrinterFile;  // the printer's text is also written there
-  // With --batch: a runaway guest is stopped after this many seconds of the
-  // session, or once it has executed this many instructions (0: no limit).
+  // With --batch or the debugger adapter: a runaway guest is stopped after
+  // this many seconds, or once it has executed this many instructions (0: no limit).
   double Timeout = 0;
   long long MaxInstructions = 0;
   std::string Error;  // set when the command line cannot be used

@@ -31,11 +31,13 @@ int main(int argc, char** argv) {
     std::fputs(startup_Usage().c_str(), stdout);
     return 0;
   }
+  // --dap-port alone serves the client beside the desktop where there is one.
   bool desktop = !options.Batch && !options.Terminal && !options.Dap && host_DesktopPresent();
   // Standard output belongs to the monitor (batch transcript or the drawn
   // window); on the desktop it carries the log. Elsewhere the log goes to a
   // file, and standard error stays quiet unless asked for.
-  bool drawn_here = !desktop && !options.Batch && !options.Dap && isatty(STDERR_FILENO);
+  const bool adapter = options.Dap || options.DapPort >= 0;
+  bool drawn_here = !desktop && !options.Batch && !adapter && isatty(STDERR_FILENO);
   if (drawn_here && (options.Verbose || options.LogFile == "-")) {
     std::fputs("qv64: the log cannot go to standard error while the window is drawn in the same terminal;\n"
                "redirect it (2>FILE) or name a file with --log\n",
@@ -79,8 +81,9 @@ int main(int argc, char** argv) {
   options.Documents = documents;
 
   std::string executable = startup_ExecutablePath(argv[0]);
-  // Standard output carries the protocol; the launch names the folders.
-  if (options.Dap) startup_Exit(startup_RunDap(options, executable));
+  // Standard output carries the protocol (with a port: the desktop's log, or
+  // nothing); the launch names the folders.
+  if (adapter) startup_Exit(startup_RunDap(options, executable, desktop, argc, argv));
 
   startup_ResourceChoice resources = startup_FindResources(options.Resources, executable);
   if (!resources.Error.empty()) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cpu/cpu.h"
+#include "debugger/debugger.h"
 #include "monitor/monitor.h"
 #include "printer/printer.h"
 #include "startup/front_ends.h"
@@ -32,6 +33,21 @@ void startup_Stop() {
   t_QueueMenuEvent(stop);
   cpu_MonitorRequestStop();
   cpu68_StopAllCores();
+}
+
+std::string startup_LimitMessage(const startup_Options& options) {
+  char text[160];
+  switch (dbg_LimitReached()) {
+    case dbg_Limit::None: return std::string();
+    case dbg_Limit::Time:
+      std::snprintf(text, sizeof text, "guest code ran past --timeout %g seconds and was stopped", options.Timeout);
+      return text;
+    case dbg_Limit::Instructions:
+      std::snprintf(text, sizeof text, "guest code ran past --max-instructions %lld and was stopped",
+                    options.MaxInstructions);
+      return text;
+  }
+  return std::string();
 }
 
 namespace {

@@ -11,4 +11,4 @@ if [[ ! -d "$here/client/node_modules/@vscode/debugadapter-testsupport" ]]; then
   echo "skipped: the protocol's test client is not installed (run scripts/setup)"
   exit 77
 fi
-exec node --test "$here/client/session.test.js"
+exec node --test "$here"/client/*.test.js

@@ -84,9 +84,9 @@ TEST_F(DapRunner, AnInstalledRunnerReplacesOnlyWhatItGives) {
   int steps = 0;
   dap_SetRunner({nullptr, [&steps] {
                    ++steps;
-                   return dap_Stop{"breakpoint", "", false};
+                   return dap_Stop{"breakpoint", "", false, {}};
                  },
-                 nullptr});
+                 nullptr, nullptr, nullptr});
   EXPECT_EQ(dap_CurrentRunner().Step().Reason, "breakpoint");
   EXPECT_EQ(steps, 1);
   EXPECT_EQ(get(REG_PC), kCode);

@@ -92,7 +92,8 @@ TEST_F(Symbols, AssembledSymbolsNameAddressesAndMapLines) {
       {k, k == local ? "START.L" : "START.L+$" + hexstringmin(k - local)},  // an EQU's value names nothing
       {sub + 0x1C, "SUB+$1C"},
       {start - 1, ""},
-      {sub + 0x10000, ""},  // too far from any label
+      {sub + 0xFFF, "SUB+$FFF"},
+      {sub + 0x1000, ""},  // too far past the highest label
   };
   for (const auto& n : names) EXPECT_EQ(dbg_AddressName(n.address), n.name) << std::hex << n.address;
 
@@ -121,11 +122,14 @@ TEST_F(Symbols, LabelsBeforeLocalsAtOneAddressAndMacroLinesMapToTheirCall) {
                                "symbol\tA.X\t0000000000002000\tlocal\n"
                                "symbol\tB\t0000000000002000\tlabel\n"
                                "symbol\tC\t0000000000002000\tset\n"
+                               "symbol\tFAR\t0000000000020000\tlabel\n"
                                "line\t0000000000002000\t0\t7\n"
                                "line\t0000000000002004\t0\t7\n",
                                ""),
             "");
   EXPECT_EQ(dbg_AddressName(0x2002), "B+$2");
+  EXPECT_EQ(dbg_AddressName(0x8000), "B+$6000");  // between labels: up to 64 KB
+  EXPECT_EQ(dbg_AddressName(0x12000), "");
   EXPECT_EQ(dbg_LineAddresses("m.s", 7), (std::vector<int64_t>{0x2000, 0x2004}));
 }
 

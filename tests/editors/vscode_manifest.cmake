@@ -4,7 +4,9 @@
 # file the manifest names is there, the grammar entry is GRAMMAR itself under
 # its own scope name and a declared language, the setting extension.js reads
 # is declared, and every launch configuration offered (the manifest's own and
-# the README's example) names only declared attributes and all required ones.
+# the README's example) names only declared attributes and all required ones;
+# the configuration extension.js makes for F5 in a source file uses declared
+# attributes only and debugs the file in the editor, as the initial one does.
 #   cmake -DEXTENSION=editors/vscode -DGRAMMAR=editors/qv64-asm.tmLanguage.json -P vscode_manifest.cmake
 cmake_minimum_required(VERSION 3.19)
 
@@ -205,6 +207,23 @@ foreach(snippet IN LISTS snippets)
   json_get(body "${snippet}" body)
   check_launch("snippet" "${body}")
 endforeach()
+
+# The configuration extension.js fills in for F5 without a launch.json.
+string(REGEX MATCHALL "config\\.([A-Za-z]+) = ('[^']*'|[a-z]+)" filled "${script}")
+set(f5_program "")
+foreach(assignment IN LISTS filled)
+  string(REGEX REPLACE "config\\.([A-Za-z]+) = .*" "\\1" key "${assignment}")
+  if(NOT key IN_LIST attributes AND NOT key MATCHES "^(type|request|name)$")
+    fail("${main}: F5 sets the attribute \"${key}\", which is not declared")
+  endif()
+  if(key STREQUAL "program")
+    string(REGEX REPLACE "config\\.program = '([^']*)'" "\\1" f5_program "${assignment}")
+  endif()
+endforeach()
+json_get(initial_program "${manifest}" contributes debuggers 0 initialConfigurations 0 program)
+if(NOT f5_program STREQUAL "\${file}" OR NOT initial_program STREQUAL "\${file}")
+  fail("F5 debugs \"${f5_program}\" and the initial configuration \"${initial_program}\", not the source file in the editor (\${file})")
+endif()
 
 # The README: its launch.json example, its table of attributes and the
 # adapter name of its nvim-dap snippet.

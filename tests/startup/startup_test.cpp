@@ -139,6 +139,41 @@ TEST(Options, CommandLines) {
   EXPECT_EQ(files.Documents, (std::vector<std::string>{"a.obj", "-b.obj"}));
 }
 
+TEST(Options, AdapterPortAndRunLimits) {
+  struct Case {
+    std::vector<std::string> args;
+    int port;
+    std::string error;
+  } cases[] = {
+      {{"--dap"}, -1, ""},
+      {{"--dap-port", "4711"}, 4711, ""},
+      {{"--dap-port=0"}, 0, ""},
+      {{"--dap", "--dap-port", "65535"}, 65535, ""},
+      {{"--dap-port", "1", "--timeout", "2.5", "--max-instructions", "10"}, 1, ""},
+      {{"--dap", "--timeout=1"}, -1, ""},
+      {{"--dap-port"}, -1, "option --dap-port needs a value"},
+      {{"--dap-port="}, -1, "option --dap-port needs a value"},
+      {{"--dap-port", "65536"}, -1, "option --dap-port needs a port number from 1 to 65535 (0: any free port), not 65536"},
+      {{"--dap-port", "-1"}, -1, "option --dap-port needs a port number from 1 to 65535 (0: any free port), not -1"},
+      {{"--dap-port", "12x"}, -1, "option --dap-port needs a port number from 1 to 65535 (0: any free port), not 12x"},
+      {{"--dap-port", "999999"}, -1, "option --dap-port needs a port number from 1 to 65535 (0: any free port), not 999999"},
+      {{"--dap-port", " 80"}, -1, "option --dap-port needs a port number from 1 to 65535 (0: any free port), not  80"},
+      {{"--batch", "--dap-port", "80"}, 80, "--dap-port cannot be used with --batch or --terminal"},
+      {{"--terminal", "--dap-port", "80"}, 80, "--dap-port cannot be used with --batch or --terminal"},
+      {{"--timeout", "1"}, -1, "--timeout and --max-instructions work with --batch, --dap or --dap-port only"},
+      {{"--terminal", "--max-instructions", "5"}, -1,
+       "--timeout and --max-instructions work with --batch, --dap or --dap-port only"},
+      {{"--dap", "--timeout", "0"}, -1, "option --timeout needs a number of seconds above 0, not 0"},
+  };
+  for (const Case& c : cases) {
+    startup_Options o = startup_ParseOptions(c.args);
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    EXPECT_EQ(o.Error, c.error) << line;
+    EXPECT_EQ(o.DapPort, c.port) << line;
+  }
+}
+
 TEST(ResourceLookup, ExplicitThenEnvironmentThenBesideTheExecutable) {
   fs::path root = temp_folder("lookup");
   fs::create_directories(root / "build" / "resources");

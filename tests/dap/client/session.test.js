@@ -73,7 +73,8 @@ test('hello from its entry to its end', async () => {
     assert.equal(threads.body.threads.length, 1);
     const frames = await dc.stackTraceRequest({ threadId: 1 });
     assert.equal(frames.body.stackFrames[0].instructionPointerReference, '0x1000');
-    assert.match(frames.body.stackFrames[0].name, /LEA/);
+    // No symbol file beside the program: the frame is named by its address.
+    assert.equal(frames.body.stackFrames[0].name, '$1000');
 
     // One instruction: LEA 1080,R1.
     let stopped = dc.waitForEvent('stopped');
@@ -117,12 +118,13 @@ test('hello from its entry to its end', async () => {
     assert.match(dump.body.result, /48 45 4C 4C 4F/);
     const sum = await dc.evaluateRequest({ expression: 'FF+1', context: 'repl' });
     assert.equal(sum.body.result, '=100');
-    await assert.rejects(dc.evaluateRequest({ expression: 'R1', context: 'watch' }));
+    // In a watch, an expression rather than a monitor line.
+    assert.equal((await dc.evaluateRequest({ expression: 'R1+1', context: 'watch' })).body.result, '$1082');
 
-    // BEQ (not taken), then JSR F200: into the ROM's output routine.
-    for (let k = 0; k < 2; ++k) {
+    // BEQ (not taken), then into JSR F200, the ROM's output routine.
+    for (const step of [() => dc.nextRequest({ threadId: 1 }), () => dc.stepInRequest({ threadId: 1 })]) {
       stopped = dc.waitForEvent('stopped');
-      await dc.nextRequest({ threadId: 1 });
+      await step();
       await stopped;
     }
     assert.equal((await registers(dc, 'Registers')).values.PC, '$000000000000F200');
@@ -152,6 +154,8 @@ test('requests before a launch and bad program files are refused', async () => {
       await assert.rejects(request, /send launch first/);
     }
     await assert.rejects(dc.launchRequest({}), /program/);
+    // A request of the wrong shape is refused, and the adapter goes on.
+    await assert.rejects(dc.customRequest('launch', 'hello.obj'), /malformed request/);
     await assert.rejects(dc.launchRequest({ program: path.join(library, 'no such file.obj') }), /no program file/);
     await assert.rejects(dc.launchRequest({ program: library }), /no program file/);
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'qv64-dap-'));
@@ -164,9 +168,6 @@ test('requests before a launch and bad program files are refused', async () => {
     // The next launch of a good file goes ahead, once.
     await dc.launchRequest({ program: hello, stopOnEntry: true, library });
     await assert.rejects(dc.launchRequest({ program: hello, library }), /launched already/);
-    const source = path.join(folder, 'hello.s');
-    fs.writeFileSync(source, 'RTS\n');
-    await assert.rejects(dc.launchRequest({ program: source, library }), /source file/);
     fs.rmSync(folder, { recursive: true });
     await disconnect(dc);
   } finally {
