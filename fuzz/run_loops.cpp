@@ -16,6 +16,7 @@
 // $1000. R8 to RD point into the code and its page, so that stores often
 // change code that already ran; the clock and random instructions read a
 // fixed source.
+#include <chrono>
 #include <cstdio>
 #include <utility>
 #include <cstdlib>
@@ -39,6 +40,7 @@ constexpr int64_t kHandler = 0x9000;
 constexpr int kSteps = 1000;
 constexpr int kExceptions = 256;
 constexpr size_t kMemory = 1 << 20;
+constexpr int kBudgetMs = 50;
 
 struct Step {
   int64_t Registers[CPU68_REGISTERS];
@@ -50,6 +52,7 @@ struct Exception {
 };
 
 struct Trace {
+  bool Timed;  // the watchdog may have stopped the run inside an instruction
   int Steps;
   int Exceptions;
   Step Step[kSteps];
@@ -168,9 +171,11 @@ void run(bool cached, Trace& t) {
   cpu68_DebugHook.store(after_instruction);
   cpu68_ExceptionHook.store(on_exception);
   cpu68_PendingBits.fetch_or(CPU68_PENDING_DEBUG);
-  fuzz_Arm(50);
+  const auto start = std::chrono::steady_clock::now();
+  fuzz_Arm(kBudgetMs);
   cpu68_Run(0);
   fuzz_Disarm();
+  t.Timed = std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kBudgetMs / 2);
   cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_DEBUG));
   cpu68_DebugHook.store(nullptr);
   cpu68_ExceptionHook.store(nullptr);
@@ -184,7 +189,9 @@ void run(bool cached, Trace& t) {
 }
 
 void compare(const Trace& a, const Trace& b) {
-  // A watchdog's stop may end one run sooner; what both ran must agree.
+  // A stop by the watchdog lands anywhere, even inside a block instruction:
+  // such runs are not compared.
+  if (a.Timed || b.Timed) return;
   const int steps = a.Steps < b.Steps ? a.Steps : b.Steps;
   for (int n = 0; n < steps; ++n) {
     for (int i = 0; i < CPU68_REGISTERS; ++i)
@@ -196,7 +203,7 @@ void compare(const Trace& a, const Trace& b) {
       }
     if (a.Step[n].Page != b.Step[n].Page) differ("memory at $1000", n);
   }
-  if (a.Steps != b.Steps) return;
+  if (a.Steps != b.Steps) differ("instruction counts", steps - 1);
   const int exceptions = a.Exceptions < b.Exceptions ? a.Exceptions : b.Exceptions;
   for (int n = 0; n < exceptions; ++n)
     if (std::memcmp(&a.Exception[n], &b.Exception[n], sizeof(Exception)) != 0) differ("exceptions", steps - 1);
