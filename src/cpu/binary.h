@@ -212,7 +212,7 @@ bool binary_cached(const cpu68_Decoded& e, int64_t pc) {
   }
   set_reg(REG_SR, binary_flags<Size, Op>(sr, result, v, c));
   set_reg(REG_PC, pc + e.Length);
-  return true;
+  return finished(e, pc);
 }
 
 template <int Size, class Op, bool Sup, CachedEA S>

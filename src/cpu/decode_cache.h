@@ -14,8 +14,9 @@
 // The routine of an entry is specialised for the instruction's operands by
 // the decoder of the binding that the opcode map names for its command
 // (cpu/bindings.h). It either finishes the instruction exactly as the
-// handler would (registers, memory, flags, PC) or changes nothing and answers
-// false; the run loop then runs the instruction through the handler. An
+// handler and the run loop would (registers, memory, flags, PC, the
+// instruction registers and the statistics: finished()) or changes nothing
+// and answers false; the run loop then runs the instruction through the handler. An
 // instruction without a specialised form keeps an entry without a routine,
 // so that it is not decoded again and again.
 #pragma once
@@ -85,6 +86,16 @@ CPU68_INLINE const cpu68_Decoded* decoded(int64_t pc, int64_t sr) {
   }
   cpu68_FillDecoded(pc, sr, e);
   return e.Run != nullptr ? &e : nullptr;
+}
+
+// What the run loop writes for every instruction, written by a specialised
+// routine that finished its instruction: the instruction's address and
+// operand byte, and the count of its command.
+CPU68_INLINE bool finished(const cpu68_Decoded& e, int64_t pc) {
+  set_reg(REG_INSTRUCTION, pc);
+  set_reg(REG_OPERAND, e.Operand);
+  cpu68_Count(e.Command);
+  return true;
 }
 
 // Entry fields for a specialised routine of length bytes.

@@ -92,13 +92,8 @@ int64_t run_cached_loop() {
   do {
     const int64_t pc = cpu68_Load(0, REG_PC);
     const cpu68_Decoded* e = cpu68::decoded(pc, sr);
-    if (e != nullptr && e->Run(*e, pc)) [[likely]] {
-      cpu68_Store(0, REG_INSTRUCTION, pc);
-      cpu68_Store(0, REG_OPERAND, e->Operand);
-      cpu68_Count(e->Command);
-    } else {
+    if (e == nullptr || !e->Run(*e, pc)) [[unlikely]]
       run_one<0>(table, sr);
-    }
     cpu68_ServeEventsBetween<0>();
     ++count;
     sr = cpu68_Load(0, REG_SR);

@@ -93,7 +93,7 @@ void decrement_branch_handler() {
 template <int Bytes>
 bool branch_cached(const cpu68_Decoded& e, int64_t pc) {
   set_reg(REG_PC, pc + 2 + Bytes + (condition(e.A, reg(REG_SR)) ? e.Value : 0));
-  return true;
+  return finished(e, pc);
 }
 
 template <int Bytes>
@@ -111,14 +111,14 @@ bool decrement_branch_cached(const cpu68_Decoded& e, int64_t pc) {
   const int64_t next = pc + 2 + Bytes;
   if (condition(e.A, reg(REG_SR))) {
     set_reg(REG_PC, next);
-    return true;
+    return finished(e, pc);
   }
   constexpr uint64_t mask = Bytes == 1 ? 0xFF : Bytes == 2 ? 0xFFFF : 0xFFFFFFFF;
   const uint64_t old = static_cast<uint64_t>(reg(e.B));
   const uint64_t k = old & mask;
   set_reg(e.B, static_cast<int64_t>((old & 0xFFFFFFFF & ~mask) | ((k - 1) & mask)));
   set_reg(REG_PC, k != 0 ? next + e.Value : next);
-  return true;
+  return finished(e, pc);
 }
 
 template <int Bytes>
