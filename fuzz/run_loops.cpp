@@ -2,8 +2,9 @@
 // loop that decodes every instruction each time, and the loop that runs
 // from the decode cache. Both record the
 // registers, a hash of the code and data page after every instruction and
-// every exception taken, and the first megabyte at the end. Any difference
-// aborts.
+// every exception taken, and the first megabyte at the end. A difference
+// aborts, unless a second reference run differs from the first as well (the
+// program read something no run puts back).
 //
 // Both runs start from the very same machine. Only the first megabyte is
 // mapped (the fresh machine's memory: a page beyond it is unmapped), so that
@@ -61,7 +62,7 @@ struct Trace {
 };
 
 Trace* trace(int which) {
-  static Trace* t[2] = {new Trace, new Trace};
+  static Trace* t[3] = {new Trace, new Trace, new Trace};
   return t[which];
 }
 
@@ -126,10 +127,15 @@ void restore_table() {
 
 Trace* recording = nullptr;
 
+// RUN_LOOPS_WHOLE_MEMORY set: the hash after every instruction takes the
+// whole first megabyte (slow; for finding where a difference began).
+const bool whole_memory = std::getenv("RUN_LOOPS_WHOLE_MEMORY") != nullptr;
+
 uint64_t hash_page() {
   uint64_t h = 14695981039346656037ull;
-  const uint8_t* p = cpu_memory + kPage;
-  for (int64_t k = 0; k < kPageBytes; k += 8) {
+  const uint8_t* p = whole_memory ? cpu_memory : cpu_memory + kPage;
+  const int64_t bytes = whole_memory ? static_cast<int64_t>(kMemory) : kPageBytes;
+  for (int64_t k = 0; k < bytes; k += 8) {
     uint64_t w;
     std::memcpy(&w, p + k, 8);
     h = (h ^ w) * 1099511628211ull;
@@ -183,32 +189,28 @@ void run(bool cached, Trace& t) {
   std::memcpy(t.Memory, cpu_memory, kMemory);
 }
 
-[[noreturn]] void differ(const char* what, int step) {
-  std::fprintf(stderr, "run_loops: %s differ after instruction %d\n", what, step + 1);
-  std::abort();
-}
-
-void compare(const Trace& a, const Trace& b) {
-  // A stop by the watchdog lands anywhere, even inside a block instruction:
-  // such runs are not compared.
-  if (a.Timed || b.Timed) return;
+// Where two runs first differ, or null when they agree. A stop by the
+// watchdog lands anywhere, even inside a block instruction: such runs are
+// not compared.
+const char* first_difference(const Trace& a, const Trace& b, int& step, int& element) {
+  step = 0;
+  element = -1;
+  if (a.Timed || b.Timed) return nullptr;
   const int steps = a.Steps < b.Steps ? a.Steps : b.Steps;
-  for (int n = 0; n < steps; ++n) {
-    for (int i = 0; i < CPU68_REGISTERS; ++i)
-      if (a.Step[n].Registers[i] != b.Step[n].Registers[i]) {
-        std::fprintf(stderr, "run_loops: element %d: %llx against %llx\n", i,
-                     static_cast<unsigned long long>(a.Step[n].Registers[i]),
-                     static_cast<unsigned long long>(b.Step[n].Registers[i]));
-        differ("registers", n);
-      }
-    if (a.Step[n].Page != b.Step[n].Page) differ("memory at $1000", n);
+  for (step = 0; step < steps; ++step) {
+    for (element = 0; element < CPU68_REGISTERS; ++element)
+      if (a.Step[step].Registers[element] != b.Step[step].Registers[element]) return "registers";
+    element = -1;
+    if (a.Step[step].Page != b.Step[step].Page) return "the bytes at $1000";
   }
-  if (a.Steps != b.Steps) differ("instruction counts", steps - 1);
+  step = steps - 1;
+  if (a.Steps != b.Steps) return "instruction counts";
   const int exceptions = a.Exceptions < b.Exceptions ? a.Exceptions : b.Exceptions;
   for (int n = 0; n < exceptions; ++n)
-    if (std::memcmp(&a.Exception[n], &b.Exception[n], sizeof(Exception)) != 0) differ("exceptions", steps - 1);
-  if (a.Exceptions != b.Exceptions) differ("exception counts", steps - 1);
-  if (std::memcmp(a.Memory, b.Memory, kMemory) != 0) differ("memory", steps - 1);
+    if (std::memcmp(&a.Exception[n], &b.Exception[n], sizeof(Exception)) != 0) return "exceptions";
+  if (a.Exceptions != b.Exceptions) return "exception counts";
+  if (std::memcmp(a.Memory, b.Memory, kMemory) != 0) return "memory";
+  return nullptr;
 }
 
 // The machine of one run: fresh registers and memory, the input's code and
@@ -239,14 +241,33 @@ void prepare(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 32 || size > 0x7000 + 32) return -1;
-  prepare(data, size);
-  run(false, *trace(0));
-  prepare(data, size);
-  run(true, *trace(1));
+  int step, element;
+  const auto run_on = [&](bool cached, Trace& t) {
+    prepare(data, size);
+    run(cached, t);
+  };
+  run_on(false, *trace(0));
+  run_on(true, *trace(1));
+  const char* what = first_difference(*trace(0), *trace(1), step, element);
+  // A program whose reference runs differ from each other reads something
+  // that no run puts back (a device, the time): not a difference of the loops.
+  if (what != nullptr) {
+    run_on(false, *trace(2));
+    int ignored_step, ignored_element;
+    if (first_difference(*trace(0), *trace(2), ignored_step, ignored_element) != nullptr) what = nullptr;
+  }
   restore_table();
   cpu68_ResetClockSource();
   cpu68_ResetTables();
   cpu68_InitCore0Table();
-  compare(*trace(0), *trace(1));
-  return 0;
+  if (what == nullptr) return 0;
+  const Step& s = trace(0)->Step[step < 0 ? 0 : step];
+  std::fprintf(stderr, "run_loops: %s differ after instruction %d (at $%llx)", what, step + 1,
+               static_cast<unsigned long long>(s.Registers[REG_INSTRUCTION]));
+  if (element >= 0)
+    std::fprintf(stderr, ": element %d is $%llx, not $%llx", element,
+                 static_cast<unsigned long long>(trace(1)->Step[step].Registers[element]),
+                 static_cast<unsigned long long>(s.Registers[element]));
+  std::fprintf(stderr, "\n");
+  std::abort();
 }
