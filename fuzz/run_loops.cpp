@@ -1,8 +1,8 @@
 // Core 0's two run loops on the same random guest program: the reference
 // loop that decodes every instruction each time, and the loop that runs
 // from the decode cache. Both record the
-// registers, a hash of the code and data page after every instruction and
-// every exception taken, and the first megabyte at the end. A difference
+// registers and a hash of the bytes at $1000 to $10FF after every instruction,
+// every exception taken and the first megabyte at the end. A difference
 // aborts, unless a second reference run differs from the first as well (the
 // program read something no run puts back).
 //
