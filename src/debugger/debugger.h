@@ -99,6 +99,14 @@ dbg_Stop dbg_StepOver();
 dbg_Stop dbg_StepOut();
 // Stops core 0 after its current instruction (any thread).
 void dbg_Pause();
+// What stopped a run not started here (the monitor's G ends at a breakpoint
+// too), taken so that the next run starts afresh; Reason None when nothing
+// stopped it.
+dbg_Stop dbg_TakeStop();
+
+// The last exception core 0 took since the last call (stopping or not, once
+// the debugger's hooks are in: dbg_Arm), as an exception stop; false for none.
+bool dbg_TakeLastException(dbg_Stop& stop);
 
 // A session that called a routine (a program started at its entry, with the
 // return address on the stack) ends when that routine returns. From
@@ -133,6 +141,10 @@ void dbg_SetInstructionLimit(int64_t n, void (*onLimit)());
 void dbg_SetTimeLimit(double seconds, void (*onLimit)());
 enum class dbg_Limit { None, Instructions, Time };
 dbg_Limit dbg_LimitReached();
+
+// Puts the debugger's hooks into the processor and the memory, so that the
+// last exception is known before anything is set (set and reset do it too).
+void dbg_Install();
 
 // Everything back to nothing set: no breakpoints, watchpoints, exception
 // stops, limits, output or symbols; numbering from 1 again.

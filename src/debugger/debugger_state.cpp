@@ -32,6 +32,8 @@ void dbg_Arm() {
   set(CPU68_PENDING_DEBUG, checks);
 }
 
+void dbg_Install() { dbg_Arm(); }
+
 void dbg_RecordStop(const dbg_Stop& stop) {
   dbg_Globals& d = dbg_Global;
   if (d.Stop.Reason == dbg_Reason::None) d.Stop = stop;
@@ -105,6 +107,12 @@ void dbg_SetExceptionStops(uint32_t kinds) {
 
 void dbg_OnException(int64_t number, int core, int64_t address) {
   dbg_Globals& d = dbg_Global;
+  if (core == 0) {
+    d.LastException.store(number, std::memory_order_relaxed);
+    d.LastExceptionAddress.store(address, std::memory_order_relaxed);
+    d.LastExceptionSr.store(cpu68_GetRegister(0, REG_SR), std::memory_order_relaxed);
+    d.HasException.store(true, std::memory_order_relaxed);
+  }
   if (core != 0 || !(d.ExceptionKinds.load(std::memory_order_relaxed) & dbg_ExceptionKind(number))) return;
   dbg_Stop stop = dbg_StopOf(dbg_Reason::Exception);
   stop.Exception = number;
@@ -147,6 +155,16 @@ std::string dbg_DescribeStop(const dbg_Stop& s) {
   return "";
 }
 
+bool dbg_TakeLastException(dbg_Stop& stop) {
+  dbg_Globals& d = dbg_Global;
+  if (!d.HasException.exchange(false, std::memory_order_relaxed)) return false;
+  stop = dbg_StopOf(dbg_Reason::Exception, cpu68_GetRegister(0, REG_PC));
+  stop.Exception = d.LastException.load(std::memory_order_relaxed);
+  stop.Address = d.LastExceptionAddress.load(std::memory_order_relaxed);
+  stop.ExceptionName = cpu68_ExceptionName(stop.Exception, d.LastExceptionSr.load(std::memory_order_relaxed));
+  return true;
+}
+
 std::vector<std::string> dbg_TakeOutput() {
   std::lock_guard guard(dbg_Global.Lock);
   std::vector<std::string> out(dbg_Global.Output.begin(), dbg_Global.Output.end());
@@ -180,6 +198,7 @@ void dbg_Reset() {
   d.StepOutLevel.store(0);
   d.Stepping.store(false);
   d.PauseRequested.store(false);
+  d.HasException.store(false);
   d.Executed.store(0);
   d.InstructionLimit.store(0);
   d.TimeUp.store(false);

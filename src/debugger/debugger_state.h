@@ -52,6 +52,9 @@ struct dbg_Globals {
   std::atomic<bool> Stepping{false};     // a single step is executing
   std::atomic<bool> PauseRequested{false};
   std::atomic<bool> Evaluating{false};   // a condition reads memory: not a watched access
+  // The last exception core 0 took, stopping or not (dbg_TakeLastException).
+  std::atomic<bool> HasException{false};
+  std::atomic<int64_t> LastException{0}, LastExceptionAddress{0}, LastExceptionSr{0};
 
   std::atomic<int64_t> Executed{0}, InstructionLimit{0};
   std::atomic<bool> TimeUp{false};

@@ -115,6 +115,16 @@ dbg_Stop dbg_StepOut() {
   return finish(returned ? dbg_Reason::Step : dbg_Reason::Ended);
 }
 
+dbg_Stop dbg_TakeStop() {
+  std::lock_guard guard(dbg_Global.Lock);
+  dbg_Stop stop = dbg_Global.Stop;
+  dbg_Global.Stop = dbg_Stop{};
+  if (stop.Reason == dbg_Reason::None && dbg_Global.PauseRequested.exchange(false, std::memory_order_relaxed))
+    stop.Reason = dbg_Reason::Pause;
+  if (stop.Reason != dbg_Reason::None) stop.Pc = cpu68_GetRegister(0, REG_PC);
+  return stop;
+}
+
 void dbg_Pause() {
   dbg_Global.PauseRequested.store(true, std::memory_order_relaxed);
   cpu68_StopCore(0);

@@ -74,6 +74,9 @@ class Host {
   virtual std::string PasteboardText() = 0;
   virtual void SetPasteboardText(std::string_view text) = 0;
   virtual void Beep() = 0;
+  // A line of text under a guest window (the desktop shows why the monitor's
+  // last run ended there); "" hides it. Hosts without one ignore it.
+  virtual void SetStatusLine(int /*window*/, std::string_view /*text*/) {}
 
   virtual std::string ResourceFolder() = 0;   // where fonts and the ROM live, with a final "/"
   virtual std::string ApplicationPath() = 0;  // its last component names the windows

@@ -13,6 +13,7 @@
 namespace {
 
 cpu_MonitorDialogs dialogs;
+std::function<void(const std::string&)> read_hook;
 
 constexpr uint8_t kCpuType = 6;
 
@@ -89,6 +90,7 @@ void write_range(const std::string& title, bool binhex) {
 }  // namespace
 
 void cpu_MonitorSetDialogs(cpu_MonitorDialogs routines) { dialogs = std::move(routines); }
+void cpu_MonitorSetReadHook(std::function<void(const std::string& path)> hook) { read_hook = std::move(hook); }
 bool cpu_MonitorHasDialogs() { return dialogs.Open && dialogs.Save; }
 
 std::string cpu_MonitorBinaryName(std::string name, bool keepObj) {
@@ -109,6 +111,7 @@ void cpu_MonitorRead() {
   } else {
     cpu_LoadResult loaded = cpu_LoadBinary(path, address, kCpuType);
     if (loaded.Start >= 0) cpu_MonitorAdr = loaded.Start;
+    if (loaded.Start >= 0 && read_hook) read_hook(path);
     // A failed load shows FFFFFFFF for both addresses.
     auto shown = [](int64_t a) { return a < 0 ? hexstring8(a) : address_text(a); };
     cpu_MonitorPut("Read " + shown(loaded.Start) + "." + shown(loaded.End) + ": ");

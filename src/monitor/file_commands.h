@@ -20,6 +20,9 @@ void cpu_MonitorSetDialogs(cpu_MonitorDialogs dialogs);
 bool cpu_MonitorHasDialogs();
 
 void cpu_MonitorRead();      // n R: load a program file at n, or at its own address
+// Told of each program file R has loaded (its host path), for the debugger's
+// symbols beside it; nullptr: nobody.
+void cpu_MonitorSetReadHook(std::function<void(const std::string& path)> hook);
 void cpu_Monitor_17();       // a.n Ctrl-W: write a raw binary file
 void cpu_Monitor_57();       // a.n W: write a BinHex object file
 

@@ -17,6 +17,7 @@
 #include "monitor/program_files.h"
 #include "monitor/run_commands.h"
 #include "printer/printer.h"
+#include "startup/debugger_window.h"
 #include "startup/shell/menu_handler.h"
 #include "events/events.h"
 #include "terminal/graphics_unit.h"
@@ -134,6 +135,7 @@ void startup_StartMachine() {
   f_InstallDialogs(input_exhausted);
   cpu68_MenuHandler = shell_MenuHandler;
   cpu68_EventHook = t_ServeRunLoopEvents;
+  startup_InstallDebugger();
   shell_SetInstructionListing([](bool statistics) { return cpu_InstructionListing(4, true, statistics); });
 
   // Run statistics go straight to the window while the line runs, after what
@@ -144,6 +146,7 @@ void startup_StartMachine() {
     if (t_Hpos(kMonitorWindow) != 1) new_line();
     print_text(line);
     new_line();
+    startup_DebuggerRunEnded();
   });
 
   // Without a ROM the reset vector holds nothing worth running: the core
@@ -170,9 +173,11 @@ void startup_MonitorSession() {
     // they neither fill memory nor keep the user waiting. Lines from guest
     // code keep their whole output in the buffer.
     cpu_MonitorSetSink(print_bytes);
+    startup_DebuggerLineStarts();
     cpu_Monitor(0, text);
     cpu_MonitorSetSink(nullptr);
     print_bytes(cpu_MonitorOutput);
+    startup_DebuggerLineEnded();
     // A Stop meant this line; the lines typed after it run in full.
     t_DropMenuEvents("Stop");
     new_line();
@@ -199,7 +204,23 @@ void startup_MonitorSession() {
       typed.clear();
       resume = false;
       if (execute(line)) break;
-    } else if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
+      // Requests made while the line ran (their wake-up went to its run loop).
+      if (std::vector<uint8_t> output = startup_ServeDebugger(); !output.empty()) {
+        print_bytes(output);
+        new_line();
+      }
+      continue;
+    }
+    // The debugger window's requests, between two lines; what its runs left
+    // for the window comes before the prompt again, with the line typed so far.
+    if (std::vector<uint8_t> output = startup_ServeDebugger(); !output.empty()) {
+      if (t_Hpos(kMonitorWindow) != 1) new_line();
+      print_bytes(output);
+      new_line();
+      print_text(prompt);
+      print_text(line);
+    }
+    if (t_MenuPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
       if (cpu68_MenuHandler) cpu68_MenuHandler();
       resume = true;
       typed = line;
@@ -222,6 +243,7 @@ void MainProgram() {
 }
 
 void startup_Reset() {
+  startup_ResetDebuggerWindow();
   transcript = nullptr;
   end_of_input.store(false, std::memory_order_relaxed);
 }

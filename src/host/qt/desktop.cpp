@@ -13,6 +13,7 @@
 
 #include "host/inbound.h"
 #include "host/qt/app_delegate.h"
+#include "host/qt/debugger_window.h"
 #include "host/qt/qt_host.h"
 #include "host/qt/views.h"
 #include "utilities/log.h"
@@ -29,6 +30,12 @@ void snapshot(QtHost& host) {
   if (t_WindowInitialized(0)) std::ofstream(base + "screen.txt") << t_GetScreen(0, "\n");
   if (auto* window = host.Guest(0); window && window->isVisible())
     window->grab().save(QString::fromStdString(base + "window0.png"));
+  if (auto* window = host.Guest(0); window && !window->StatusLine().isEmpty())
+    std::ofstream(base + "status.txt") << window->StatusLine().toStdString() << "\n";
+  if (DebuggerWindow* debugger = qt_DebuggerWindow(); debugger && debugger->isVisible()) {
+    std::ofstream(base + "debugger.txt") << debugger->Text().toStdString();
+    debugger->grab().save(QString::fromStdString(base + "debugger.png"));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "host/inbound.h"
+#include "host/qt/debugger_window.h"
 #include "host/qt/views.h"
 
 namespace {
@@ -26,6 +27,17 @@ QAction* integer_scaling_action() {
     a->setCheckable(true);
     a->setChecked(qt_IntegerScaling());
     QObject::connect(a, &QAction::toggled, qApp, [](bool on) { qt_SetIntegerScaling(on); });
+    return a;
+  }();
+  return action;
+}
+
+// The desktop's debugger window, in the "Fenster" menu of every menu bar.
+QAction* debugger_action() {
+  static QAction* action = [] {
+    auto* a = new QAction(QStringLiteral("Debugger zeigen"), qApp);
+    a->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+D")));
+    QObject::connect(a, &QAction::triggered, qApp, [] { qt_ShowDebuggerWindow(); });
     return a;
   }();
   return action;
@@ -61,6 +73,7 @@ void qt_FillMenuBar(QMenuBar* bar) {
     }
     if (menu.Title == "Fenster") {
       qmenu->addSeparator();
+      qmenu->addAction(debugger_action());
       qmenu->addAction(integer_scaling_action());
     }
   }

@@ -355,3 +355,9 @@ std::string QtHost::SavePanel(const std::string& name, const std::string& title,
 void QtHost::MenusChanged() {
   for (int n = 0; n <= 12; ++n) qt_FillMenuBar(Window(n)->MenuBar());
 }
+
+void QtHost::SetStatusLine(int window, std::string_view text) {
+  PostToMainThread([this, window, line = QString::fromUtf8(text.data(), qsizetype(text.size()))] {
+    if (GuestWindow* w = Guest(window)) w->SetStatusLine(line);
+  });
+}

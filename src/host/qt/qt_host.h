@@ -40,6 +40,7 @@ class QtHost final : public Host, public host_TextWindows, public host_ShellHost
   std::string PasteboardText() override;
   void SetPasteboardText(std::string_view text) override;
   void Beep() override;
+  void SetStatusLine(int window, std::string_view text) override;
   std::string ResourceFolder() override { return resources_; }
   std::string ApplicationPath() override { return application_; }
 

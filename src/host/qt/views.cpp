@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -123,6 +124,33 @@ void HostWindow::resizeEvent(QResizeEvent*) {
 GuestWindow::GuestWindow(int number) : HostWindow(number), view_(qt_MakeView(number, this)) {
   setFocusProxy(view_);
 }
+
+void GuestWindow::LayOut(QRect area) {
+  if (!status_ || status_->isHidden()) {
+    view_->setGeometry(area);
+    return;
+  }
+  const int line = status_->sizeHint().height();
+  view_->setGeometry(area.adjusted(0, 0, 0, -line));
+  status_->setGeometry(area.x(), area.bottom() + 1 - line, area.width(), line);
+}
+
+void GuestWindow::SetStatusLine(const QString& text) {
+  if (!status_) {
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("statusLine"));
+    status_->setContentsMargins(6, 2, 6, 2);
+    status_->hide();
+  }
+  const bool was_shown = !status_->isHidden();
+  status_->setText(text);
+  status_->setVisible(!text.isEmpty());
+  const int line = status_->sizeHint().height();
+  if (was_shown != !text.isEmpty()) resize(width(), height() + (was_shown ? -line : line));
+  LayOut(QRect(0, BarHeight(), width(), std::max(0, height() - BarHeight())));
+}
+
+QString GuestWindow::StatusLine() const { return status_ && !status_->isHidden() ? status_->text() : QString(); }
 
 void HostWindow::closeEvent(QCloseEvent* event) {
   // The close box hides; the window and its contents stay for the next show.

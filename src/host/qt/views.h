@@ -92,14 +92,21 @@ class HostWindow : public QWidget {
   QMenuBar* bar_;
 };
 
+class QLabel;
+
 class GuestWindow final : public HostWindow {
  public:
   explicit GuestWindow(int number);
   GuestView* View() const { return view_; }
+  // A line under the picture ("" hides it). When it first shows, the window
+  // grows by its height, so that the picture keeps its size.
+  void SetStatusLine(const QString& text);
+  QString StatusLine() const;
 
  protected:
-  void LayOut(QRect area) override { view_->setGeometry(area); }
+  void LayOut(QRect area) override;
 
  private:
   GuestView* view_;
+  QLabel* status_ = nullptr;
 };
