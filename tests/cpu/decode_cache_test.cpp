@@ -2,6 +2,7 @@
 // under an instruction that already ran from the cache, exceptions inside a
 // cached run, and the step and trace loops.
 #include <array>
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "cpu/decode_cache.h"
 #include "cpu/step_trace.h"
 #include "guest.h"
+#include "memory/memory_state.h"
 
 namespace {
 
@@ -19,13 +21,14 @@ struct Outcome {
   int64_t Count = 0;
 };
 
-// Called once, after the first instruction of a run (through the debugger's
-// hook, as a limit would call it).
+// Called once, after instruction change_after + 1 of a run (through the
+// debugger's hook, as a limit would call it).
 std::function<void()> after_first;
 int64_t instructions_seen = 0;
+int64_t change_after = 0;
 
 void once_after_first() {
-  if (instructions_seen++ == 0 && after_first) after_first();
+  if (instructions_seen++ == change_after && after_first) after_first();
 }
 
 class DecodeCache : public Guest {
@@ -35,6 +38,7 @@ class DecodeCache : public Guest {
     cpu68_DebugHook.store(nullptr);
     cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_DEBUG));
     after_first = nullptr;
+    change_after = 0;
     if (saved_page0_ != 0) mmu_SetPageEntry(0, saved_page0_);
     Guest::TearDown();
   }
@@ -146,6 +150,31 @@ TEST_F(DecodeCache, PageTableChangeUnderACachedInstruction) {
   };
   Outcome o = run_both(kAddTwice, [] { set(3, 1); }, remap);
   EXPECT_EQ(o.Registers[0] & 0xFFFFFFFF, 3);
+}
+
+// Watching turned on in the middle of a run (as the debugger's server does
+// from its own thread) reaches a store that already ran from the cache.
+std::atomic<int> watched_writes{0};
+void count_watched(int64_t, int, bool write, uint64_t, uint64_t) {
+  if (write) watched_writes.fetch_add(1);
+}
+
+TEST_F(DecodeCache, WatchingTurnedOnDuringARunSeesTheNextCachedStore) {
+  // MOVE.L R1,(R8) four times (DBF R3 with R3 = 3); watching from the
+  // second DBF on, when both instructions ran from the cache.
+  const std::vector<int> code = {0x93, 0x11, 0x28,        // 1000 MOVE.L R1,(R8)
+                                 0x4A, 0x31, 0xFF, 0xF9,  // 1003 DBF.W R3,1000
+                                 0x01, 0x02};
+  watched_writes = 0;
+  mmu_WatchHook.store(count_watched);
+  change_after = 3;
+  run_with(true, code, [] {
+    set(3, 3);
+    set(8, kData);
+  }, [] { std::thread([] { mmu_SetWatching(false, true); }).join(); });
+  mmu_SetWatching(false, false);
+  mmu_WatchHook.store(nullptr);
+  EXPECT_EQ(watched_writes.load(), 2);
 }
 
 TEST_F(DecodeCache, ExceptionsInsideACachedRunKeepTheirPc) {
