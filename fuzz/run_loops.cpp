@@ -178,10 +178,10 @@ void run(bool cached, Trace& t) {
   cpu68_ExceptionHook.store(on_exception);
   cpu68_PendingBits.fetch_or(CPU68_PENDING_DEBUG);
   const auto start = std::chrono::steady_clock::now();
-  fuzz_Arm(kBudgetMs);
+  fuzz_Arm(whole_memory ? 100 * kBudgetMs : kBudgetMs);
   cpu68_Run(0);
   fuzz_Disarm();
-  t.Timed = std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kBudgetMs / 2);
+  t.Timed = !whole_memory && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kBudgetMs / 2);
   cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_DEBUG));
   cpu68_DebugHook.store(nullptr);
   cpu68_ExceptionHook.store(nullptr);
@@ -269,5 +269,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  static_cast<unsigned long long>(trace(1)->Step[step].Registers[element]),
                  static_cast<unsigned long long>(s.Registers[element]));
   std::fprintf(stderr, "\n");
+  for (size_t k = 0; k < kMemory; ++k)
+    if (trace(0)->Memory[k] != trace(1)->Memory[k]) {
+      std::fprintf(stderr, "run_loops: the first megabyte first differs at $%zx: $%02x, not $%02x\n", k,
+                   trace(1)->Memory[k], trace(0)->Memory[k]);
+      break;
+    }
   std::abort();
 }
