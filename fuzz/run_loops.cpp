@@ -41,6 +41,8 @@ constexpr int64_t kHandler = 0x9000;
 constexpr int kSteps = 1000;
 constexpr int kExceptions = 256;
 constexpr size_t kMemory = 1 << 20;
+// How far past the first megabyte an access that starts inside it reaches.
+constexpr size_t kSpill = 256;
 constexpr int kBudgetMs = 50;
 
 struct Step {
@@ -218,6 +220,10 @@ const char* first_difference(const Trace& a, const Trace& b, int& step, int& ele
 void prepare(const uint8_t* data, size_t size) {
   fuzz_FreshMachine(false);
   restore_table();
+  // An access translates its first byte only and takes the rest from the
+  // bytes that follow physically, so a word at $FFFFF writes $100000 although
+  // that page is not mapped: those bytes start every run the same.
+  std::memset(cpu_memory + kMemory, 0, kSpill);
   wrap_managers(std::make_integer_sequence<int, 0x100>{});
   cpu68_SetClockSource(kFixedSource);
   for (int64_t v = CPU68_VECTOR_INTERRUPTS; v < 0x10000; v += 8) mmu_SetExtended(v, kHandler, true);
