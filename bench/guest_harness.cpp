@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 #include "assembler/assembler.h"
 #include "assembler/assembler_state.h"
 #include "assembler/disassembler.h"
 #include "cpu/cpu.h"
+#include "cpu/decode_cache.h"
 #include "memory/mmu.h"
 #include "utilities/log.h"
 
@@ -92,6 +94,10 @@ int guest_BenchMain(int argc, char** argv, const guest_Bench& bench) {
   if (runs < 1) runs = 1;
 
   log_silence();
+  // The reference loop, which decodes every instruction each time, for
+  // figures of both loops from one build.
+  if (const char* loop = std::getenv("GUEST_LOOP_KIND"); loop != nullptr && std::string(loop) == "reference")
+    cpu68_SetDecodeCache(false);
   mmu_Init(6, 16);
   cpu68_ResetRegisters();
   cpu68_InitCore0Table();

@@ -15,6 +15,7 @@
 //   template <int Size> static uint64_t apply(uint64_t d, uint64_t s, int64_t sr, bool& v, bool& c);
 #pragma once
 
+#include "cpu/decode_cache.h"
 #include "cpu/handlers.h"
 
 namespace cpu68 {
@@ -130,4 +131,162 @@ void binary_handler() {
   }
 }
 
+// The decode cache's forms (cpu/decode_cache.h) of the common modes: the
+// source an immediate (quick or of 1, 2 or 4 bytes: its value in the entry,
+// as the decoder reads it), a register, (Rr), (Rr)+ or -(Rr); the
+// destination a register, (Rr), (Rr)+ or -(Rr); the registers in the entry.
+// Memory is reached through core 0's data buffers only; a miss changes
+// nothing and leaves the instruction to the handler. A source that moves
+// its register comes with a register destination only, so that nothing can
+// fail once the register moved.
+enum class CachedEA : uint8_t { Value, Register, Indirect, PostIncrement, PreDecrement };
+
+constexpr bool moves_register(CachedEA mode) {
+  return mode == CachedEA::PostIncrement || mode == CachedEA::PreDecrement;
+}
+
+// The address of a memory operand of Bytes in mode through register r, and
+// the register's value after it.
+template <CachedEA Mode, int Bytes>
+CPU68_INLINE int64_t operand_address(int r, int64_t& moved) {
+  const int64_t value = reg(r);
+  if constexpr (Mode == CachedEA::PostIncrement) {
+    moved = value + Bytes;
+    return value;
+  } else if constexpr (Mode == CachedEA::PreDecrement) {
+    moved = value - Bytes;
+    return moved;
+  } else {
+    moved = value;
+    return value;
+  }
+}
+
+template <int Size, class Op, bool Sup, CachedEA S, CachedEA D>
+bool binary_cached(const cpu68_Decoded& e, int64_t pc) {
+  static_assert(!moves_register(S) || D == CachedEA::Register);
+  constexpr uint64_t mask = kMask<Size>;
+  constexpr int bytes = kBytes<Size>;
+  uint64_t s;
+  uint8_t* p;
+  if constexpr (S == CachedEA::Value) {
+    s = static_cast<uint64_t>(e.Value);
+  } else if constexpr (S == CachedEA::Register) {
+    s = static_cast<uint64_t>(reg(e.A)) & mask;
+  } else {
+    int64_t moved;
+    const int64_t address = operand_address<S, bytes>(e.A, moved);
+    if (!buffered(cpu68_ReadBuffer[Sup], address, p)) [[unlikely]]
+      return false;
+    s = mmu_detail::load_be(p, bytes);
+    if constexpr (moves_register(S)) set_reg(e.A, moved);
+  }
+  const int64_t sr = reg(REG_SR);
+  bool v = false, c = false;
+  uint64_t result;
+  if constexpr (D == CachedEA::Register) {
+    const int64_t old = reg(e.B);
+    result = Op::template apply<Size>(static_cast<uint64_t>(old) & mask, s, sr, v, c);
+    if constexpr (Op::kWrites) {
+      set_reg(e.B, merge_sized<Size>(old, result));
+    } else {
+      set_reg(REG_SCRATCH, merge_sized<Size>(reg(REG_SCRATCH), result));
+    }
+  } else {
+    int64_t moved;
+    const int64_t address = operand_address<D, bytes>(e.B, moved);
+    if (!buffered(cpu68_ReadBuffer[Sup], address, p)) [[unlikely]]
+      return false;
+    const uint64_t d = mmu_detail::load_be(p, bytes);
+    if constexpr (Op::kWrites) {
+      if (!buffered(cpu68_WriteBuffer[Sup], address, p)) [[unlikely]]
+        return false;
+    }
+    if constexpr (moves_register(D)) set_reg(e.B, moved);
+    result = Op::template apply<Size>(d, s, sr, v, c);
+    if constexpr (Op::kWrites) {
+      mmu_detail::store_be(p, result, bytes);
+    } else {
+      set_reg(REG_SCRATCH, merge_sized<Size>(reg(REG_SCRATCH), result));
+    }
+  }
+  set_reg(REG_SR, binary_flags<Size, Op>(sr, result, v, c));
+  set_reg(REG_PC, pc + e.Length);
+  return finished(e, pc);
+}
+
+template <int Size, class Op, bool Sup, CachedEA S>
+constexpr cpu68_DecodedRun binary_cached_run(CachedEA d) {
+  if constexpr (moves_register(S)) {
+    return d == CachedEA::Register ? binary_cached<Size, Op, Sup, S, CachedEA::Register> : nullptr;
+  } else {
+    switch (d) {
+      case CachedEA::Register: return binary_cached<Size, Op, Sup, S, CachedEA::Register>;
+      case CachedEA::Indirect: return binary_cached<Size, Op, Sup, S, CachedEA::Indirect>;
+      case CachedEA::PostIncrement: return binary_cached<Size, Op, Sup, S, CachedEA::PostIncrement>;
+      case CachedEA::PreDecrement: return binary_cached<Size, Op, Sup, S, CachedEA::PreDecrement>;
+      default: return nullptr;
+    }
+  }
+}
+
+template <int Size, class Op, bool Sup>
+constexpr cpu68_DecodedRun binary_cached_run(CachedEA s, CachedEA d) {
+  switch (s) {
+    case CachedEA::Value: return binary_cached_run<Size, Op, Sup, CachedEA::Value>(d);
+    case CachedEA::Register: return binary_cached_run<Size, Op, Sup, CachedEA::Register>(d);
+    case CachedEA::Indirect: return binary_cached_run<Size, Op, Sup, CachedEA::Indirect>(d);
+    case CachedEA::PostIncrement: return binary_cached_run<Size, Op, Sup, CachedEA::PostIncrement>(d);
+    case CachedEA::PreDecrement: return binary_cached_run<Size, Op, Sup, CachedEA::PreDecrement>(d);
+  }
+  return nullptr;
+}
+
+// The mode of an EA byte among the cached ones with the bytes of its
+// extension (immediates only); false for any other.
+inline bool cached_mode(unsigned ea, bool source, CachedEA& mode, int& extension) {
+  extension = 0;
+  const unsigned r = ea & 15, m = ea >> 4;
+  if (r == 15) {
+    // Immediates of 1, 2 and 4 bytes; no other register-15 form is cached.
+    if (!source || m < 1 || m > 3) return false;
+    mode = CachedEA::Value;
+    extension = 1 << (m - 1);
+    return true;
+  }
+  switch (m) {
+    case 0x0: mode = CachedEA::Value; return source;
+    case 0x1: mode = CachedEA::Register; return true;
+    case 0x2: mode = CachedEA::Indirect; return true;
+    case 0x3: mode = CachedEA::PostIncrement; return true;
+    case 0x4: mode = CachedEA::PreDecrement; return true;
+    default: return false;
+  }
+}
+
+template <int Size, class Op>
+bool binary_decoder(const uint8_t* bytes, bool sup, cpu68_Decoded& e) {
+  CachedEA s, d;
+  int n, none;
+  if (!cached_mode(bytes[1], true, s, n) || !cached_mode(bytes[2 + n], false, d, none)) return false;
+  const cpu68_DecodedRun run = sup ? binary_cached_run<Size, Op, true>(s, d) : binary_cached_run<Size, Op, false>(s, d);
+  if (run == nullptr) return false;
+  e.A = bytes[1] & 15;
+  e.B = bytes[2 + n] & 15;
+  if (n > 0) {
+    e.Value = static_cast<int64_t>(mmu_detail::load_be(bytes + 2, n));
+  } else {
+    e.Value = static_cast<int64_t>(static_cast<uint64_t>(int64_t{static_cast<int32_t>(bytes[1] << 28) >> 28}) & kMask<Size>);
+  }
+  set_decoded(e, run, 3 + n);
+  return true;
+}
+
 }  // namespace cpu68
+
+// The decoders of one operation in its four sizes, in binding order.
+#define CPU68_BINARY_DECODERS(...)                                                                 \
+  {                                                                                               \
+    cpu68::binary_decoder<SIZE_B, __VA_ARGS__>, cpu68::binary_decoder<SIZE_W, __VA_ARGS__>,      \
+        cpu68::binary_decoder<SIZE_L, __VA_ARGS__>, cpu68::binary_decoder<SIZE_X, __VA_ARGS__> \
+  }

@@ -8,7 +8,16 @@
 // `&cpu68_BindXyz` in the row of XYZ in cpu/opcode_map.cpp.
 #pragma once
 
+#include <cstdint>
+
 using cpu68_Handler = void (*)();
+
+// A decoder of the run loop's decode cache (cpu/decode_cache.h): given the
+// instruction's bytes (at least 16 readable) and the privilege, it fills the
+// entry with a routine specialised for the instruction's operands and its
+// length, or answers false when the shape has none (the handler runs then).
+struct cpu68_Decoded;
+using cpu68_Decoder = bool (*)(const uint8_t* bytes, bool supervisor, cpu68_Decoded& entry);
 
 struct cpu68_Binding {
   // The mnemonic of the rows that may name this binding, as the map writes it.
@@ -16,6 +25,9 @@ struct cpu68_Binding {
   // Entry i serves the row whose size field (bits 7..6) is i; extended
   // commands have no size field and use entry 0. Empty entries are nullptr.
   cpu68_Handler Handlers[4];
+  // Entry i decodes the rows of entry i of Handlers for the decode cache;
+  // nullptr where every instruction runs its handler.
+  cpu68_Decoder Decoders[4] = {};
 };
 
 // The entry of a binding that serves a command number.

@@ -49,9 +49,11 @@ TEST_F(Limits, TimeLimitStopsARunaway) {
 }
 
 TEST_F(Limits, AResetTimerDoesNothing) {
-  dbg_SetTimeLimit(0.01, on_limit);
+  // The limit is long enough that the reset comes first even on a loaded
+  // machine (a 10 ms one could run out before the next line did).
+  dbg_SetTimeLimit(0.25, on_limit);
   dbg_Reset();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(dbg_LimitReached(), dbg_Limit::None);
   EXPECT_EQ(limit_calls.load(), 0);
 }

@@ -83,9 +83,14 @@ void op_neg() {
 
 }  // namespace
 
-const cpu68_Binding cpu68_BindAdd{"ADD", CPU68_SIZED(op_add)};
-const cpu68_Binding cpu68_BindAddc{"ADDC", CPU68_SIZED(op_addc)};
-const cpu68_Binding cpu68_BindSub{"SUB", CPU68_SIZED(op_sub)};
-const cpu68_Binding cpu68_BindSubc{"SUBC", CPU68_SIZED(op_subc)};
-const cpu68_Binding cpu68_BindCmp{"CMP", CPU68_SIZED(op_cmp)};
+const cpu68_Binding cpu68_BindAdd{"ADD", CPU68_SIZED(op_add),
+                               CPU68_BINARY_DECODERS(Arithmetic<Kind::Add>)};
+const cpu68_Binding cpu68_BindAddc{"ADDC", CPU68_SIZED(op_addc),
+                               CPU68_BINARY_DECODERS(Arithmetic<Kind::AddCarry>)};
+const cpu68_Binding cpu68_BindSub{"SUB", CPU68_SIZED(op_sub),
+                               CPU68_BINARY_DECODERS(Arithmetic<Kind::Sub>)};
+const cpu68_Binding cpu68_BindSubc{"SUBC", CPU68_SIZED(op_subc),
+                               CPU68_BINARY_DECODERS(Arithmetic<Kind::SubCarry>)};
+const cpu68_Binding cpu68_BindCmp{"CMP", CPU68_SIZED(op_cmp),
+                               CPU68_BINARY_DECODERS(Arithmetic<Kind::Sub, false>)};
 const cpu68_Binding cpu68_BindNeg{"NEG", CPU68_SIZED(op_neg)};

@@ -1,4 +1,5 @@
 // Bcc, BSR, DBcc and SETcc.
+#include "cpu/decode_cache.h"
 #include "cpu/handlers.h"
 
 using namespace cpu68;
@@ -87,6 +88,50 @@ void decrement_branch_handler() {
   set_reg(REG_PC, k != 0 ? next + d : next);
 }
 
+// The decode cache's forms of the two fast forms: the displacement and the
+// condition (and counter) taken from the entry.
+template <int Bytes>
+bool branch_cached(const cpu68_Decoded& e, int64_t pc) {
+  set_reg(REG_PC, pc + 2 + Bytes + (condition(e.A, reg(REG_SR)) ? e.Value : 0));
+  return finished(e, pc);
+}
+
+template <int Bytes>
+bool branch_decoder(const uint8_t* bytes, bool, cpu68_Decoded& e) {
+  const unsigned cc = bytes[1];
+  if (cc > 15 || cc == 1) return false;
+  e.A = static_cast<uint8_t>(cc);
+  e.Value = sign_extend<Bytes>(mmu_detail::load_be(bytes + 2, Bytes));
+  set_decoded(e, branch_cached<Bytes>, 2 + Bytes);
+  return true;
+}
+
+template <int Bytes>
+bool decrement_branch_cached(const cpu68_Decoded& e, int64_t pc) {
+  const int64_t next = pc + 2 + Bytes;
+  if (condition(e.A, reg(REG_SR))) {
+    set_reg(REG_PC, next);
+    return finished(e, pc);
+  }
+  constexpr uint64_t mask = Bytes == 1 ? 0xFF : Bytes == 2 ? 0xFFFF : 0xFFFFFFFF;
+  const uint64_t old = static_cast<uint64_t>(reg(e.B));
+  const uint64_t k = old & mask;
+  set_reg(e.B, static_cast<int64_t>((old & 0xFFFFFFFF & ~mask) | ((k - 1) & mask)));
+  set_reg(REG_PC, k != 0 ? next + e.Value : next);
+  return finished(e, pc);
+}
+
+template <int Bytes>
+bool decrement_branch_decoder(const uint8_t* bytes, bool, cpu68_Decoded& e) {
+  const unsigned field = bytes[1];
+  if (field > 0xDF) return false;
+  e.A = static_cast<uint8_t>(field & 15);
+  e.B = static_cast<uint8_t>(field >> 4);
+  e.Value = sign_extend<Bytes>(mmu_detail::load_be(bytes + 2, Bytes));
+  set_decoded(e, decrement_branch_cached<Bytes>, 2 + Bytes);
+  return true;
+}
+
 // SETcc stores 0xFF or 0 in a byte: a general register's low byte or memory.
 void op_set() {
   bool sup = supervisor();
@@ -103,7 +148,11 @@ void op_set() {
 
 }  // namespace
 
-const cpu68_Binding cpu68_BindBranch{"Bcc", {branch_handler<1>, branch_handler<2>, branch_handler<4>, nullptr}};
+const cpu68_Binding cpu68_BindBranch{"Bcc",
+                                     {branch_handler<1>, branch_handler<2>, branch_handler<4>, nullptr},
+                                     {branch_decoder<1>, branch_decoder<2>, branch_decoder<4>, nullptr}};
 const cpu68_Binding cpu68_BindDecrementBranch{
-    "DBcc", {decrement_branch_handler<1>, decrement_branch_handler<2>, decrement_branch_handler<4>, nullptr}};
+    "DBcc",
+    {decrement_branch_handler<1>, decrement_branch_handler<2>, decrement_branch_handler<4>, nullptr},
+    {decrement_branch_decoder<1>, decrement_branch_decoder<2>, decrement_branch_decoder<4>, nullptr}};
 const cpu68_Binding cpu68_BindSet{"SETcc", {op_set}};

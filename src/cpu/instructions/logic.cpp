@@ -28,6 +28,9 @@ void op_eor() { binary_handler<Size, Logic<Kind::Eor>>(); }
 
 }  // namespace
 
-const cpu68_Binding cpu68_BindAnd{"AND", CPU68_SIZED(op_and)};
-const cpu68_Binding cpu68_BindOr{"OR", CPU68_SIZED(op_or)};
-const cpu68_Binding cpu68_BindEor{"EOR", CPU68_SIZED(op_eor)};
+const cpu68_Binding cpu68_BindAnd{"AND", CPU68_SIZED(op_and),
+                               CPU68_BINARY_DECODERS(Logic<Kind::And>)};
+const cpu68_Binding cpu68_BindOr{"OR", CPU68_SIZED(op_or),
+                               CPU68_BINARY_DECODERS(Logic<Kind::Or>)};
+const cpu68_Binding cpu68_BindEor{"EOR", CPU68_SIZED(op_eor),
+                               CPU68_BINARY_DECODERS(Logic<Kind::Eor>)};

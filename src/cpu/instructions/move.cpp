@@ -131,7 +131,8 @@ void op_tas() {
 
 }  // namespace
 
-const cpu68_Binding cpu68_BindMove{"MOVE", CPU68_SIZED(op_move)};
+const cpu68_Binding cpu68_BindMove{"MOVE", CPU68_SIZED(op_move),
+                               CPU68_BINARY_DECODERS(Move)};
 const cpu68_Binding cpu68_BindClr{"CLR", CPU68_SIZED(op_clr)};
 const cpu68_Binding cpu68_BindTst{"TST", CPU68_SIZED(op_tst)};
 const cpu68_Binding cpu68_BindExg{"EXG", CPU68_SIZED(op_exg)};
