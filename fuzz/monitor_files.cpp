@@ -33,9 +33,10 @@ std::string confined(const std::string& chosen) {
   return host.compare(0, sandbox.size(), sandbox) == 0 ? host : std::string();
 }
 
-// The monitor window, 80 x 25 cells of a font of 2 x 2 pixels, every cell
-// drawn as it is printed: the dialogs lay out their text as in the real
-// window, and drawing costs little (held-back drawing is the terminal's part).
+// The monitor window, 80 x 25 cells of a font of 2 x 2 pixels with a glyph
+// for code 0 alone: the dialogs lay out their text as in the real window, and
+// their cells go to the text block without their glyphs, whose drawing is the
+// terminal's part and cost most of an input's time.
 void open_window() {
   static bool done = false;
   if (done) return;
@@ -45,18 +46,17 @@ void open_window() {
   t_Font font;
   font.Format = 2;
   font.Start = 0;
-  font.End = 255;
+  font.End = 0;
   font.Width = 2;
   font.Height = 2;
-  font.Data.assign(256 * 2 * 2, 0);
-  for (size_t k = 0; k < font.Data.size(); k += 3) font.Data[k] = 0xFF;
+  font.Data.assign(2 * 2, 0xFF);
   t_InitWindow(kWindow, 8, false, 80 * 2, 25 * 2, 0, 0, font, true);
 }
 
 void install_dialogs() {
   f_ResetDialogs();
   f_SetDialogClock([] { return int64_t{0}; });
-  f_SetDialogInputEnded([] { return t_QueueLength(t_Queue::Key) == 0; });
+  f_SetDialogInputEnded(t_KeysEnded);
   cpu_MonitorDialogs dialogs;
   dialogs.Open = [](const std::string& title, const std::string& kinds) {
     return confined(f_OpenDialog(kWindow, FSPrefix, title, kinds, 2, 18, 80, 0));
@@ -76,22 +76,15 @@ void key(uint8_t value, bool option = false) {
   t_QueueEvent(t_Queue::Key, e);
 }
 
-// Two keys wait for more keys without a timeout, as they should for a user:
-// Ctrl-S as the newest key pauses printing until the next one, and Ctrl-^ in
-// the name field takes up to three digits. Neither may be the last keys of an
-// input: a Ctrl-S at the end goes, a Ctrl-^ near it gets Escapes after it.
+// The keys end with the input, as a script's do: a Ctrl-S pause or a
+// Ctrl-^ code in the name field still waiting for a key ends then.
 void type(const uint8_t* keys, size_t size) {
-  while (size > 0 && keys[size - 1] == 19) --size;
   for (size_t k = 0; k < size; ++k) {
     bool option = keys[k] == 0 && k + 1 < size;
     if (option) ++k;
     key(keys[k], option);
   }
-  for (size_t k = size >= 3 ? size - 3 : 0; k < size; ++k) {
-    if (keys[k] != 30) continue;
-    for (int n = 0; n < 3; ++n) key(27);
-    break;
-  }
+  t_SetKeysEnded(true);
 }
 
 void command(const uint8_t* data, size_t size) {

@@ -1,5 +1,6 @@
 #include "events/events.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -32,6 +33,8 @@ std::deque<t_MenuEvent> menu_events;
 std::mutex wait_lock;
 // Never destroyed: detached threads may still wait on it as the process ends.
 std::condition_variable& arrived = *new std::condition_variable;
+
+std::atomic<bool> keys_ended{false};
 
 void wake_waiters() {
   { std::lock_guard guard(wait_lock); }
@@ -82,6 +85,20 @@ void t_QueueMenuEvent(const t_MenuEvent& event) {
 void t_WaitForEvents(uint8_t mask) {
   std::unique_lock guard(wait_lock);
   arrived.wait(guard, [mask] { return (t_PendingBits.load(std::memory_order_relaxed) & mask) != 0; });
+}
+
+void t_SetKeysEnded(bool ended) {
+  keys_ended.store(ended, std::memory_order_relaxed);
+  if (ended) wake_waiters();
+}
+
+bool t_KeysEnded() { return keys_ended.load(std::memory_order_relaxed) && t_QueueLength(t_Queue::Key) == 0; }
+
+void t_WaitForKey() {
+  std::unique_lock guard(wait_lock);
+  arrived.wait(guard, [] {
+    return t_KeyPending.load(std::memory_order_relaxed) || keys_ended.load(std::memory_order_relaxed);
+  });
 }
 
 bool t_TakeEvent(t_Queue queue) {
@@ -174,6 +191,7 @@ void t_ResetEvents() {
   }
   // The debugger's bits are not an event's: they stay as the debugger left them.
   t_PendingBits.fetch_and(CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS, std::memory_order_relaxed);
+  keys_ended.store(false, std::memory_order_relaxed);
   t_CurrentKeyEvent = t_CurrentMouseEvent = t_CurrentFileEvent = t_Event{};
   t_CurrentMenuEvent = t_MenuEvent{};
 }

@@ -36,6 +36,15 @@ void t_DropMenuEvents(std::string_view item);
 // the line editors wait here for keys and events instead of polling.
 void t_WaitForEvents(uint8_t mask);
 
+// The end of the keys: a script's input has run out, so no key follows those
+// queued. Setting it wakes the waiters for a key; t_ResetEvents clears it.
+void t_SetKeysEnded(bool ended);
+// True once the keys have ended and the queued ones are taken: whoever waits
+// for a key now waits for nothing.
+bool t_KeysEnded();
+// Blocks until a key is queued or the keys have ended.
+void t_WaitForKey();
+
 // The run and monitor loops' service of the mouse queue: take one event and,
 // when it asks for it, hide its window through t_CloseBoxAction
 // (events_state.h).

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "cpu/registers.h"
 #include "memory/mmu.h"
 #include "monitor/commands.h"
 #include "monitor/file_commands.h"
@@ -201,15 +202,20 @@ bool cpu_MonitorStopRequested() {
 namespace {
 
 // What every line starts from; the current and the store address, the
-// assembler mode and the output sink carry over.
+// assembler mode and the output sink carry over. A guest's line that starts
+// while a Stop is pending and the guest's code has been stopped keeps the
+// Stop: it was meant for the run that asked for the line, and dropping it
+// would let that line start code again (a guest whose lines do so could not
+// be stopped). A Stop that only cut a line's output is the line's own.
 void start_line(int core) {
+  const bool code_stopped = guest_line_depth > 0 && (cpu68_GetRegister(0, REG_SR) & SR_R) == 0;
   cpu_MonitorCore = core;
   cpu_MonitorParam2 = cpu_MonitorParam3 = -1;
   cpu_MonitorHasParam2 = cpu_MonitorHasParam3 = false;
   cpu_MonitorResetNumber();
   cpu_MonitorOperator = 0;
   cpu_MonitorClearOutput();
-  stop_requested.store(false, std::memory_order_relaxed);
+  if (!code_stopped) stop_requested.store(false, std::memory_order_relaxed);
 }
 
 void monitor_line(int core, const Text& line) {
@@ -260,6 +266,7 @@ void cpu_Monitor(int core, const Text& line) {
 
 void cpu_MonitorReset() {
   start_line(0);
+  stop_requested.store(false, std::memory_order_relaxed);
   cpu_MonitorAdr = 0;
   cpu68_AssemblerStateReset();
   cpu_MonitorLineLength = 0;

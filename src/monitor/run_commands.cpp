@@ -36,6 +36,15 @@ void note_cursor() {
 
 bool running(int core) { return (cpu68_GetRegister(core, REG_SR) & SR_R) != 0; }
 
+// A Stop ends the line's guest code for good: a later G, Ctrl-G or T of the
+// line starts none. (A Stop clears the running flag while a guest's line may
+// still be working, so "running" alone would let such a line start code again.)
+bool stopped() {
+  if (!cpu_MonitorStopRequested()) return false;
+  cpu_MonitorResetNumber();
+  return true;
+}
+
 int64_t micros_now() {
   return std::chrono::duration_cast<std::chrono::microseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -85,6 +94,7 @@ void print_statistics(int64_t count, int64_t micros) {
 // Ctrl-G and "G": start at n (or PC), or hand the address to guest code that
 // called the monitor while it runs.
 void run(bool call) {
+  if (stopped()) return;
   int core = cpu_MonitorCore;
   note_cursor();
   int64_t a = cpu_MonitorHasParam1 ? cpu_MonitorParam1 : cpu68_GetRegister(core, REG_PC);
@@ -148,6 +158,7 @@ void cpu_MonitorRunCore() { run(false); }
 void cpu_MonitorCall() { run(true); }
 
 void cpu_MonitorStep(bool trace) {
+  if (trace && stopped()) return;
   int core = cpu_MonitorCore;
   if (running(core)) {
     cpu_MonitorError(trace ? "Tracing not available while running cpu-code"

@@ -38,7 +38,6 @@ constexpr uint8_t kMonitorWindow = 0;
 // transcript before the session; its key reader may end the input from its own
 // thread, hence the atomic.
 startup_TranscriptRoutine transcript;
-std::atomic<bool> end_of_input{false};
 
 void mirror(const std::vector<uint8_t>& bytes) {
   if (transcript && !bytes.empty()) transcript(bytes);
@@ -66,9 +65,7 @@ std::vector<uint8_t> echo_of(const Text& line) {
   return echo;
 }
 
-bool input_exhausted() {
-  return end_of_input.load(std::memory_order_relaxed) && t_QueueLength(t_Queue::Key) == 0;
-}
+bool input_exhausted() { return t_KeysEnded(); }
 
 }  // namespace
 
@@ -82,7 +79,7 @@ void startup_SetTranscript(startup_TranscriptRoutine routine) { transcript = std
 void startup_EndOfInput() {
   // The line editor takes queued keys before it looks at other events, and
   // tells an entered line from an interrupted one, so no key can be overtaken.
-  end_of_input.store(true, std::memory_order_relaxed);
+  t_SetKeysEnded(true);
   // Wake the line editor, which returns early for a mouse event.
   t_Event wake;
   wake.Kind = 2;
@@ -245,5 +242,5 @@ void MainProgram() {
 void startup_Reset() {
   startup_ResetDebuggerWindow();
   transcript = nullptr;
-  end_of_input.store(false, std::memory_order_relaxed);
+  t_SetKeysEnded(false);
 }

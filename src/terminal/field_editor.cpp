@@ -185,8 +185,9 @@ std::string t_InputForm(uint8_t window, std::string_view label, std::string_view
     int64_t key;
     do {
       t_InputEdit(window, 31);
+      // Without keys to come the field is left as with Escape.
       std::u32string k = from_utf8(t_WaitKey(window));
-      key = k.empty() ? 0 : int64_t(k[0]);
+      key = k.empty() ? 27 : int64_t(k[0]);
       t_InputEdit(window, key);
     } while (key != 13 && key != 27);
     t_Cr(window);

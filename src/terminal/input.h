@@ -12,7 +12,8 @@
 std::string t_InputLine(uint8_t window, std::string_view prompt, bool printPrompt, std::string_view typed,
                         bool stopOnMenu, bool stopOnMouse, bool showControls, bool* entered = nullptr);
 
-// The next key as a one-character string, showing the cursor while waiting.
+// The next key as a one-character string, showing the cursor while waiting;
+// "" once the keys have ended (t_KeysEnded).
 std::string t_WaitKey(uint8_t window);
 
 // The first line of the pasteboard, queued as key events.

@@ -88,8 +88,11 @@ Wait wait_for_key(uint8_t window, bool stopOnMenu, bool stopOnMouse, int64_t& ke
 std::string t_WaitKey(uint8_t window) {
   for (;;) {
     if (!t_KeyPending.load(std::memory_order_relaxed)) {
+      if (t_KeysEnded()) return {};
       t_CursorOn(window);
-      rest_until(T_PENDING_KEY);
+      t_SetInputWait(true);
+      t_WaitForKey();
+      t_SetInputWait(false);
       t_CursorOff(window);
     }
     int64_t key = t_GetKey();

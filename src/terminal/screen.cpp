@@ -209,7 +209,8 @@ t_Pause t_PauseCheck(int64_t code, bool wait) {
   if (!wait) return {true, 0};
   t_DeferFlushAll();  // the user looks at the window while it pauses
   size_t keys = t_QueueLength(t_Queue::Key), menus = t_MenuQueueLength();
-  while (t_QueueLength(t_Queue::Key) == keys && t_MenuQueueLength() == menus)
+  // Printing goes on when the keys have ended: no key would come to resume it.
+  while (t_QueueLength(t_Queue::Key) == keys && t_MenuQueueLength() == menus && !t_KeysEnded())
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (t_QueueLength(t_Queue::Key) > 0) return {true, t_GetKey()};
   return {true, 0};

@@ -219,3 +219,44 @@ TEST_F(MonitorServices, MonitorLinesThatTraceThemselvesStopAtTheNestingBound) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same self-tracing code, but each level is stopped as the user's Stop
+// stops it: the running flag cleared and the Stop requested. The Stop holds
+// for the lines the stopped code asked for, so none of them starts code
+// again; were it dropped at each line's start, every level would start the
+// next (with two starts a line, 2^16 lines).
+TEST_F(MonitorServices, AStopHoldsForTheLinesOfTheStoppedCode) {
+  static int calls = 0;
+  static Text next;
+  struct Case {
+    const char* what;
+    Text line;
+  } cases[] = {
+      {"T", Text{{'1', '0', '0', '0', 'T'}}},
+      {"Ctrl-G", Text{{'1', '0', '0', '0', 7}}},
+  };
+  const cop_Command rows[] = {{0x24, "Test", [](int core) -> int64_t {
+                                 cpu68_SetRegister(0, REG_SR, cpu68_GetRegister(0, REG_SR) & ~SR_R);
+                                 cpu_MonitorRequestStop();
+                                 ++calls;
+                                 cpu_MonitorGuestLine(core, next);
+                                 return 0;
+                               }}};
+  cop_OverrideCommands(rows);
+  put(kCode, {0x01, 0x01, 0x24, 0x01, 0x07});  // COP #24; RTS
+  for (const Case& c : cases) {
+    calls = 0;
+    next = c.line;
+    cop(0x24);
+    EXPECT_EQ(calls, 1) << c.what;
+    // The user's next line starts clean: it runs the code (which is stopped
+    // again at once).
+    calls = 0;
+    cpu_Monitor(0, c.line);
+    EXPECT_EQ(calls, 1) << c.what;
+  }
+}
+
+}  // namespace

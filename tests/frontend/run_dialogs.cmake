@@ -73,3 +73,18 @@ qv64_expect_in("${out}" "standard output" "Write 00001000.00001000: prüf.obj\n"
 qv64_expect_folder(${names} prüf.obj)
 file(READ ${names}/prüf.obj replaced)
 qv64_expect_in("${replaced}" "the replaced file" "00001000: 44 ")
+
+# Scripts that end while a key is awaited end too: a character code begun
+# with Ctrl-^ in the name field, and a Ctrl-S pause after a long dump.
+set(ending ${WORK}/dialogs_ending)
+file(REMOVE_RECURSE ${ending})
+file(MAKE_DIRECTORY ${ending})
+string(ASCII 30 ctrl_caret)
+string(ASCII 19 ctrl_s)
+file(WRITE ${input} "1000.1003W\nab${ctrl_caret}6")
+qv64_run_batch(${input} --library ${ending})
+qv64_expect_in("${out}" "standard output" "1000.1003W\n\nCancel\n")
+qv64_expect_folder(${ending})
+file(WRITE ${input} "0.FFF\n${ctrl_s}")
+qv64_run_batch(${input} --library ${ending})
+qv64_expect_in("${out}" "standard output" "0000000000: ")

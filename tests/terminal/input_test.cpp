@@ -256,3 +256,62 @@ TEST_F(Input, WaitForEventsWakesForTheKindsAskedFor) {
     EXPECT_NE(t_PendingBits.load() & c.mask, 0) << c.what;
   }
 }
+
+// Once the keys have ended (a script's input has run out), whatever waits for
+// a key gets none instead of waiting for ever; the keys still queued come first.
+TEST_F(Input, WaitsForAKeyEndWithTheKeys) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    std::string (*run)();
+    std::string expected;
+  } cases[] = {
+      {"wait key", "a",
+       [] {
+         std::string first = t_WaitKey(0);
+         return first + "|" + t_WaitKey(0);
+       },
+       "a|"},
+      // Ctrl-^ takes up to three digits: two, then the end.
+      {"code of two digits", "65",
+       [] {
+         t_InputForm(0, "", "", true, 0, 10);
+         t_InputEdit(0, 30);
+         return t_InputGetString(0);
+       },
+       "A"},
+      {"code without digits", "",
+       [] {
+         t_InputForm(0, "", "x", true, 0, 10);
+         t_InputEdit(0, 30);
+         return t_InputGetString(0);
+       },
+       "x"},
+      // A form left without Return or Escape ends as with Escape.
+      {"form", "12",
+       [] {
+         std::string form = t_InputForm(0, "Count: ", "", false, 2, 4);
+         return form + "|" + std::to_string(t_Windows[0].InputFinished);
+       },
+       "|0"},
+  };
+  for (const Case& c : cases) {
+    open_monitor();
+    keys(c.typed);
+    t_SetKeysEnded(true);
+    EXPECT_EQ(c.run(), c.expected) << c.what;
+    EXPECT_TRUE(t_KeysEnded()) << c.what;
+  }
+  t_ResetTerminal();
+  EXPECT_FALSE(t_KeysEnded());
+}
+
+// The end of the keys wakes a wait already under way.
+TEST_F(Input, TheEndOfTheKeysWakesAWaitingReader) {
+  open_monitor();
+  std::string got = "none";
+  std::thread reader([&got] { got = t_WaitKey(0); });
+  t_SetKeysEnded(true);
+  reader.join();
+  EXPECT_EQ(got, "");
+}

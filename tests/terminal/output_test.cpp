@@ -253,6 +253,16 @@ TEST_F(Output, PauseCheckEmptiesTheKeyQueueOnCtrlS) {
   EXPECT_FALSE(t_KeyPending.load());
 }
 
+// A pause needs a key to go on: once the keys have ended it goes on at once.
+TEST_F(Output, PauseGoesOnWhenTheKeysHaveEnded) {
+  open_monitor();
+  keys("ab\x13");
+  t_SetKeysEnded(true);
+  t_Pause p = t_PauseCheck(19, true);
+  EXPECT_TRUE(p.Paused);
+  EXPECT_EQ(p.Key, 0);
+}
+
 TEST_F(Output, PrintSmartStopsOnTheStopMenu) {
   open_monitor();
   t_PrintSmart(0, {'o', 'n', 'e', 13, 't', 'w', 'o', 13});
