@@ -8,7 +8,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { test } = require('node:test');
-const { DebugClient } = require('@vscode/debugadapter-testsupport');
+const { started, disconnect, finish } = require('./adapter');
 
 const qv64 = process.env.QV64_BINARY;
 const library = process.env.QV64_LIBRARY;
@@ -20,24 +20,6 @@ const lineOf = (text) => {
   assert.ok(k >= 0, `hello.s has a line with ${text}`);
   return k + 1;
 };
-
-async function started() {
-  const dc = new DebugClient(qv64, '--dap', 'qv64', undefined, Boolean(process.env.QV64_DAP_STDERR));
-  dc.defaultTimeout = 20000;
-  await dc.start();
-  return dc;
-}
-
-async function disconnect(dc) {
-  const ended = new Promise((resolve) => dc._adapterProcess.once('exit', (code) => resolve(code)));
-  await dc.disconnectRequest();
-  assert.equal(await ended, 0);
-  dc.disconnected = true;
-}
-
-async function finish(dc) {
-  if (!dc.disconnected) await dc.stop();
-}
 
 async function registers(dc) {
   const scopes = await dc.scopesRequest({ frameId: 1 });

@@ -6,31 +6,10 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
-const { DebugClient } = require('@vscode/debugadapter-testsupport');
+const { started, disconnect, finish } = require('./adapter');
 
-const qv64 = process.env.QV64_BINARY;
 const library = process.env.QV64_LIBRARY;
 const hello = path.join(library, 'hello.obj');
-
-async function started() {
-  // QV64_DAP_STDERR=1 shows the adapter's log.
-  const dc = new DebugClient(qv64, '--dap', 'qv64', undefined, Boolean(process.env.QV64_DAP_STDERR));
-  dc.defaultTimeout = 20000;
-  await dc.start();
-  return dc;
-}
-
-// The client's disconnect: the adapter answers and ends with status 0.
-async function disconnect(dc) {
-  const ended = new Promise((resolve) => dc._adapterProcess.once('exit', (code) => resolve(code)));
-  await dc.disconnectRequest();
-  assert.equal(await ended, 0);
-  dc.disconnected = true;
-}
-
-async function finish(dc) {
-  if (!dc.disconnected) await dc.stop();
-}
 
 // Every output event of a category, joined.
 function collect(dc, category) {
