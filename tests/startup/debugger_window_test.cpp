@@ -57,12 +57,7 @@ class DebuggerWindow : public Machine {
   }
   static void request(host_DebuggerCommand command, int64_t address = 0, std::string name = {},
                       std::string text = {}) {
-    host_DebuggerRequest r;
-    r.Command = command;
-    r.Address = address;
-    r.Name = std::move(name);
-    r.Text = std::move(text);
-    startup_DebuggerRequest(r);
+    startup_DebuggerRequest({command, address, std::move(name), std::move(text)});
   }
   static const host_DebuggerCodeLine* line_at(const host_DebuggerPicture& p, int64_t address) {
     for (const auto& l : p.Code)

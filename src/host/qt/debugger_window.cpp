@@ -270,12 +270,7 @@ void DebuggerWindow::hideEvent(QHideEvent* event) {
 }
 
 void DebuggerWindow::request(host_DebuggerCommand command, int64_t address, std::string name, std::string text) {
-  host_DebuggerRequest r;
-  r.Command = command;
-  r.Address = address;
-  r.Name = std::move(name);
-  r.Text = std::move(text);
-  startup_DebuggerRequest(r);
+  startup_DebuggerRequest({command, address, std::move(name), std::move(text)});
 }
 
 void DebuggerWindow::toggle_selected() {
