@@ -111,6 +111,9 @@ inline unsigned cpu68_BreakFilterBit(int64_t address) {
   const uint64_t a = static_cast<uint64_t>(address);
   return static_cast<unsigned>((a ^ (a >> 12) ^ (a >> 24)) & (CPU68_BREAK_FILTER_BITS - 1));
 }
+// Moves on after every change of the filter, so that an answer read from it
+// can be kept until then (release by the writer, acquire by the reader).
+inline std::atomic<uint32_t> cpu68_BreakFilterVersion{1};
 inline bool cpu68_MayBreakAt(int64_t address) {
   const unsigned bit = cpu68_BreakFilterBit(address);
   return cpu68_BreakFilter[bit / 64].load(std::memory_order_relaxed) >> (bit % 64) & 1;
