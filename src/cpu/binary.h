@@ -170,7 +170,7 @@ int binary_cached(const cpu68_Decoded& e, int64_t sr) {
   uint64_t s;
   uint8_t* p;
   if constexpr (S == CachedEA::Value) {
-    s = static_cast<uint64_t>(e.Value) & mask;  // (it is: the mask tells the compiler)
+    s = static_cast<uint64_t>(e.Value) & mask;  // (it fits: the mask tells the compiler so)
   } else if constexpr (S == CachedEA::Register) {
     s = static_cast<uint64_t>(reg(e.A)) & mask;
   } else {
@@ -267,6 +267,9 @@ bool binary_decoder(const uint8_t* bytes, bool sup, cpu68_Decoded& e) {
   CachedEA s, d;
   int n, none;
   if (!cached_mode(bytes[1], true, s, n) || !cached_mode(bytes[2 + n], false, d, none)) return false;
+  // An immediate longer than the operand keeps its handler (its value counts
+  // whole): a decoded one always fits, which the routines rely on.
+  if (n > kBytes<Size>) return false;
   const cpu68_DecodedRun run = sup ? binary_cached_run<Size, Op, true>(s, d) : binary_cached_run<Size, Op, false>(s, d);
   if (run == nullptr) return false;
   e.A = bytes[1] & 15;

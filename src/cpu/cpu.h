@@ -59,6 +59,9 @@ void cpu68_InitCore0Table();
 // Runs the core until R (SR bit 25) is found clear after an instruction;
 // returns the number of instructions executed, or -1 for a core outside 0..3.
 int64_t cpu68_Run(int64_t core = 0);
+// Core 0's run as cpu68_Run's, ended also after most instructions (for the
+// tests that hold the run loops against each other).
+int64_t cpu68_RunFor(int64_t most);
 // Clears R (and bit 63) in SR of one core, or of cores 0 to 3.
 void cpu68_StopCore(int core);
 void cpu68_StopAllCores();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -62,8 +63,8 @@ void end_loop(int core) {
 // instruction, kept while the PC stays in its page: cpu/core0.h), count, one
 // indirect call, two flag tests; the event queues are touched only when their
 // flag is set.
-template <int Core>
-int64_t run_loop() {
+template <int Core, bool Bounded = false>
+int64_t run_loop(int64_t most = 0) {
   int64_t sr = start_loop(Core);
   cpu68_Handler* const table = cpu68_HandlerTable[Core];
   if (Core == 0) cpu68_CloseWindow();
@@ -73,7 +74,7 @@ int64_t run_loop() {
     cpu68_ServeEventsBetween<Core>();
     ++count;
     sr = cpu68_Load(Core, REG_SR);
-  } while (sr & SR_R);
+  } while ((sr & SR_R) && (!Bounded || count < most));
   if (Core == 0) cpu68_CloseWindow();
   end_loop(Core);
   return count;
@@ -98,7 +99,9 @@ CPU68_INLINE bool still_runs(const cpu68_Block& b, int64_t sr) {
 // itself: how many passes were done, and in r what ended the last one.
 // Apart from run_block, so that nothing of it lives in registers across the
 // calls.
-[[gnu::noinline]] int64_t run_passes(const cpu68_Block& b, bool loops, int64_t sr, int& r) {
+// most: the passes a bounded run may still make (Bounded only).
+template <bool Bounded>
+[[gnu::noinline]] int64_t run_passes(const cpu68_Block& b, bool loops, int64_t sr, int& r, int64_t most) {
   const cpu68_Decoded* const first = b.Entries;
   r = first->Run(*first, cpu68_Load(0, REG_SR));
   if (r != CPU68_DECODED_DONE) [[unlikely]]
@@ -107,6 +110,7 @@ CPU68_INLINE bool still_runs(const cpu68_Block& b, int64_t sr) {
   if (loops) {
     const int64_t address = b.Address;
     while (cpu68_Load(0, REG_PC) == address) {
+      if (Bounded && passes >= most) break;
       // The checks between blocks every kPassesUnchecked passes.
       if (passes % kPassesUnchecked == 0 && !still_runs(b, sr)) break;
       r = first->Run(*first, cpu68_Load(0, REG_SR));
@@ -123,7 +127,8 @@ CPU68_INLINE bool still_runs(const cpu68_Block& b, int64_t sr) {
 // the time) and then the tail through its handler; a block whose branch
 // leads back to its first instruction runs again (kPassesUnchecked).
 // Answers how many instructions ran.
-CPU68_INLINE int64_t run_block(cpu68_Block& b, int limit, cpu68_Handler* const table, int64_t sr) {
+template <bool Bounded>
+CPU68_INLINE int64_t run_block(cpu68_Block& b, int limit, cpu68_Handler* const table, int64_t sr, int64_t most) {
   const int n = limit < b.Count ? limit : b.Count;
   int64_t ran = 0;
   if (n > 0) {
@@ -133,7 +138,7 @@ CPU68_INLINE int64_t run_block(cpu68_Block& b, int limit, cpu68_Handler* const t
     const cpu68_DecodedRun ending = first[n].Run;
     first[n].Run = first[b.Count].Run;
     int r;
-    const int64_t passes = run_passes(b, limit == kWholeBlock && b.Loops, sr, r);
+    const int64_t passes = run_passes<Bounded>(b, limit == kWholeBlock && b.Loops, sr, r, Bounded ? most / n : 0);
     first[n].Run = ending;
     // The instructions that ran: passes times the n, and of a pass cut
     // short those before the one that stopped it (and that one if it was done).
@@ -173,7 +178,8 @@ CPU68_INLINE int64_t run_block(cpu68_Block& b, int limit, cpu68_Handler* const t
 // without a check (at most CPU68_BLOCK_ENTRIES + 1 of them); with a step or a
 // limit set a block runs one instruction at a time, with breakpoints only up
 // to an address the filter names.
-int64_t run_cached_loop() {
+template <bool Bounded>
+int64_t run_cached_loop(int64_t most) {
   int64_t sr = start_loop(0);
   cpu68_Handler* const table = cpu68_HandlerTable[0];
   cpu68_CloseWindow();
@@ -185,10 +191,13 @@ int64_t run_cached_loop() {
     int limit = kWholeBlock;
     if (const uint8_t bits = cpu68_PendingBits.load(std::memory_order_relaxed) & checks) [[unlikely]]
       limit = bits == CPU68_PENDING_BREAKPOINTS ? cpu68_BreakRun(b) : 1;
-    count += run_block(b, limit, table, sr);
+    // Near its bound a bounded run takes what is left (a whole block may still
+    // loop: run_passes keeps to the bound).
+    if (Bounded && most - count < kWholeBlock) limit = static_cast<int>(std::min<int64_t>(limit, most - count));
+    count += run_block<Bounded>(b, limit, table, sr, most - count);
     cpu68_ServeEventsBetween<0>();
     sr = cpu68_Load(0, REG_SR);
-  } while (sr & SR_R);
+  } while ((sr & SR_R) && (!Bounded || count < most));
   cpu68_CloseWindow();
   end_loop(0);
   return count;
@@ -210,12 +219,17 @@ void cpu68_ServePendingEvents(bool debug) {
 
 int64_t cpu68_Run(int64_t core) {
   switch (core) {
-    case 0: return cpu68_DecodeCacheOn() ? run_cached_loop() : run_loop<0>();
+    case 0: return cpu68_DecodeCacheOn() ? run_cached_loop<false>(0) : run_loop<0>();
     case 1: return run_loop<1>();
     case 2: return run_loop<2>();
     case 3: return run_loop<3>();
     default: return -1;
   }
+}
+
+int64_t cpu68_RunFor(int64_t most) {
+  if (most <= 0) return 0;
+  return cpu68_DecodeCacheOn() ? run_cached_loop<true>(most) : run_loop<0, true>(most);
 }
 
 void cpu68_StopCore(int core) {
