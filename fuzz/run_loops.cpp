@@ -57,6 +57,7 @@ struct Exception {
 struct Trace {
   bool Timed;  // the watchdog may have stopped the run inside an instruction
   int Steps;
+  int64_t Count;  // a run at full speed: the instructions it ran
   int Exceptions;
   Step Step[kSteps];
   Exception Exception[kExceptions];
@@ -169,19 +170,31 @@ constexpr cpu68_ClockSource kFixedSource{
     [](uint32_t seed) { fixed_random = seed; },
 };
 
-void run(bool cached, Trace& t) {
+// most > 0: a run of the cache at full speed (no hook after each
+// instruction, so whole blocks and blocks that loop on themselves) of at
+// most that many instructions, whose end alone is recorded as its one step.
+void run(bool cached, Trace& t, int most = 0) {
   recording = &t;
   t.Steps = 0;
   t.Exceptions = 0;
   fixed_time = 0;
   fixed_random = 0;
   cpu68_SetDecodeCache(cached);
-  cpu68_DebugHook.store(after_instruction);
   cpu68_ExceptionHook.store(on_exception);
-  cpu68_PendingBits.fetch_or(CPU68_PENDING_DEBUG);
+  if (most == 0) {
+    cpu68_DebugHook.store(after_instruction);
+    cpu68_PendingBits.fetch_or(CPU68_PENDING_DEBUG);
+  }
   const auto start = std::chrono::steady_clock::now();
   fuzz_Arm(whole_memory ? 100 * kBudgetMs : kBudgetMs);
-  cpu68_Run(0);
+  if (most == 0) {
+    cpu68_Run(0);
+  } else {
+    t.Count = cpu68_RunFor(most);
+    for (int i = 0; i < CPU68_REGISTERS; ++i) t.Step[0].Registers[i] = cpu68_GetRegister(0, i);
+    t.Step[0].Page = hash_page();
+    t.Steps = 1;
+  }
   fuzz_Disarm();
   t.Timed = !whole_memory && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kBudgetMs / 2);
   cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_DEBUG));
@@ -212,6 +225,23 @@ const char* first_difference(const Trace& a, const Trace& b, int& step, int& ele
     if (std::memcmp(&a.Exception[n], &b.Exception[n], sizeof(Exception)) != 0) return "exceptions";
   if (a.Exceptions != b.Exceptions) return "exception counts";
   if (std::memcmp(a.Memory, b.Memory, kMemory) != 0) return "memory";
+  return nullptr;
+}
+
+// Where a run at full speed ends apart from the reference's last step.
+const char* end_difference(const Trace& reference, const Trace& whole, int& element) {
+  element = -1;
+  if (reference.Timed || whole.Timed || reference.Steps == 0) return nullptr;
+  if (whole.Count != reference.Steps) return "instruction counts (at full speed)";
+  const Step& last = reference.Step[reference.Steps - 1];
+  for (element = 0; element < CPU68_REGISTERS; ++element)
+    if (last.Registers[element] != whole.Step[0].Registers[element]) return "registers at the end (at full speed)";
+  element = -1;
+  if (last.Page != whole.Step[0].Page) return "the bytes at $1000 at the end (at full speed)";
+  if (reference.Exceptions != whole.Exceptions ||
+      std::memcmp(reference.Exception, whole.Exception, sizeof(Exception) * reference.Exceptions) != 0)
+    return "exceptions (at full speed)";
+  if (std::memcmp(reference.Memory, whole.Memory, kMemory) != 0) return "memory (at full speed)";
   return nullptr;
 }
 
@@ -248,13 +278,24 @@ void prepare(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 32 || size > 0x7000 + 32) return -1;
   int step, element;
-  const auto run_on = [&](bool cached, Trace& t) {
+  const auto run_on = [&](bool cached, Trace& t, int most = 0) {
     prepare(data, size);
-    run(cached, t);
+    run(cached, t, most);
   };
   run_on(false, *trace(0));
   run_on(true, *trace(1));
   const char* what = first_difference(*trace(0), *trace(1), step, element);
+  if (what == nullptr) {
+    // The cache again at full speed, as far as the reference went.
+    run_on(true, *trace(1), trace(0)->Steps);
+    what = end_difference(*trace(0), *trace(1), element);
+    step = trace(0)->Steps - 1;
+    if (what != nullptr) {
+      // (Reported with the reference's last step and the full-speed end.)
+      const Step end = trace(1)->Step[0];
+      trace(1)->Step[step] = end;
+    }
+  }
   // A program whose reference runs differ from each other reads something
   // that no run puts back (a device, the time): not a difference of the loops.
   if (what != nullptr) {

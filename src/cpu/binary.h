@@ -40,7 +40,7 @@ void binary_general() {
 template <int Size, class Op>
 CPU68_INLINE int64_t binary_flags(int64_t sr, uint64_t r, bool v, bool c) {
   if constexpr (Op::kVC) {
-    return (sr & ~int64_t{0xF}) | nz_flags<Size>(r) | (v ? int64_t{SR_V} : 0) | (c ? int64_t{SR_C} : 0);
+    return (sr & ~int64_t{0xF}) | nz_flags<Size>(r) | (int64_t{c} + 2 * int64_t{v});
   } else {
     return (sr & ~(SR_N | SR_Z)) | nz_flags<Size>(r);
   }
@@ -163,25 +163,24 @@ CPU68_INLINE int64_t operand_address(int r, int64_t& moved) {
 }
 
 template <int Size, class Op, bool Sup, CachedEA S, CachedEA D>
-bool binary_cached(const cpu68_Decoded& e, int64_t pc) {
+int binary_cached(const cpu68_Decoded& e, int64_t sr) {
   static_assert(!moves_register(S) || D == CachedEA::Register);
   constexpr uint64_t mask = kMask<Size>;
   constexpr int bytes = kBytes<Size>;
   uint64_t s;
   uint8_t* p;
   if constexpr (S == CachedEA::Value) {
-    s = static_cast<uint64_t>(e.Value);
+    s = static_cast<uint64_t>(e.Value) & mask;  // (it fits: the mask tells the compiler so)
   } else if constexpr (S == CachedEA::Register) {
     s = static_cast<uint64_t>(reg(e.A)) & mask;
   } else {
     int64_t moved;
     const int64_t address = operand_address<S, bytes>(e.A, moved);
     if (!buffered(cpu68_ReadBuffer[Sup], address, p)) [[unlikely]]
-      return false;
+      return refuse(e, sr);
     s = mmu_detail::load_be(p, bytes);
     if constexpr (moves_register(S)) set_reg(e.A, moved);
   }
-  const int64_t sr = reg(REG_SR);
   bool v = false, c = false;
   uint64_t result;
   if constexpr (D == CachedEA::Register) {
@@ -196,23 +195,22 @@ bool binary_cached(const cpu68_Decoded& e, int64_t pc) {
     int64_t moved;
     const int64_t address = operand_address<D, bytes>(e.B, moved);
     if (!buffered(cpu68_ReadBuffer[Sup], address, p)) [[unlikely]]
-      return false;
+      return refuse(e, sr);
     const uint64_t d = mmu_detail::load_be(p, bytes);
     if constexpr (Op::kWrites) {
       if (!buffered(cpu68_WriteBuffer[Sup], address, p)) [[unlikely]]
-        return false;
+        return refuse(e, sr);
     }
     if constexpr (moves_register(D)) set_reg(e.B, moved);
     result = Op::template apply<Size>(d, s, sr, v, c);
     if constexpr (Op::kWrites) {
       mmu_detail::store_be(p, result, bytes);
+      return next_after_store<bytes>(e, binary_flags<Size, Op>(sr, result, v, c), p);
     } else {
       set_reg(REG_SCRATCH, merge_sized<Size>(reg(REG_SCRATCH), result));
     }
   }
-  set_reg(REG_SR, binary_flags<Size, Op>(sr, result, v, c));
-  set_reg(REG_PC, pc + e.Length);
-  return finished(e, pc);
+  return next(e, binary_flags<Size, Op>(sr, result, v, c));
 }
 
 template <int Size, class Op, bool Sup, CachedEA S>
@@ -269,6 +267,9 @@ bool binary_decoder(const uint8_t* bytes, bool sup, cpu68_Decoded& e) {
   CachedEA s, d;
   int n, none;
   if (!cached_mode(bytes[1], true, s, n) || !cached_mode(bytes[2 + n], false, d, none)) return false;
+  // An immediate longer than the operand keeps its handler (its value counts
+  // whole): a decoded one always fits, which the routines rely on.
+  if (n > kBytes<Size>) return false;
   const cpu68_DecodedRun run = sup ? binary_cached_run<Size, Op, true>(s, d) : binary_cached_run<Size, Op, false>(s, d);
   if (run == nullptr) return false;
   e.A = bytes[1] & 15;

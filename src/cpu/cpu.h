@@ -59,6 +59,9 @@ void cpu68_InitCore0Table();
 // Runs the core until R (SR bit 25) is found clear after an instruction;
 // returns the number of instructions executed, or -1 for a core outside 0..3.
 int64_t cpu68_Run(int64_t core = 0);
+// Core 0's run as cpu68_Run's, ended also after most instructions (for the
+// tests that hold the run loops against each other).
+int64_t cpu68_RunFor(int64_t most);
 // Clears R (and bit 63) in SR of one core, or of cores 0 to 3.
 void cpu68_StopCore(int core);
 void cpu68_StopAllCores();
@@ -111,6 +114,9 @@ inline unsigned cpu68_BreakFilterBit(int64_t address) {
   const uint64_t a = static_cast<uint64_t>(address);
   return static_cast<unsigned>((a ^ (a >> 12) ^ (a >> 24)) & (CPU68_BREAK_FILTER_BITS - 1));
 }
+// Moves on after every change of the filter, so that an answer read from it
+// can be kept until then (release by the writer, acquire by the reader).
+inline std::atomic<uint32_t> cpu68_BreakFilterVersion{1};
 inline bool cpu68_MayBreakAt(int64_t address) {
   const unsigned bit = cpu68_BreakFilterBit(address);
   return cpu68_BreakFilter[bit / 64].load(std::memory_order_relaxed) >> (bit % 64) & 1;

@@ -2,14 +2,40 @@
 
 #include <atomic>
 
+#include "cpu/cpu.h"
 #include "cpu/cpu_state.h"
 #include "cpu/opcode_map.h"
 
-cpu68_Decoded cpu68_DecodeCache[CPU68_DECODE_CACHE_ENTRIES];
+cpu68_Block cpu68_Blocks[CPU68_BLOCKS];
+const uint8_t* cpu68_RunningCode = nullptr;
+uint64_t cpu68_RunningLength = 0;
+const cpu68_Decoded* cpu68_Stopped = nullptr;
 
 namespace {
 
 std::atomic<bool> decode_cache_on{true};
+
+// The entry after a block's last: the block ran to its end.
+int block_end(const cpu68_Decoded&, int64_t sr) {
+  cpu68::put_flags(sr);
+  return CPU68_DECODED_DONE;
+}
+
+// The entry for the instruction at host address p, or false when it has no
+// decoded form (its handler runs it).
+bool decode(const uint8_t* p, int64_t address, int64_t sr, cpu68_Decoded& e) {
+  const int command = p[0];
+  const cpu68_OpcodeInfo& row = cpu68_Opcode(command);
+  const int slot = cpu68_BindingSlot(command);
+  if (!row.Filled || row.Binding == nullptr || row.Binding->Decoders[slot] == nullptr) return false;
+  // A table changed by hand (tests, tools) keeps its own handler.
+  if (cpu68_HandlerTable[0][command] != row.Binding->Handlers[slot]) return false;
+  e = cpu68_Decoded{};
+  e.Address = address;
+  e.Command = static_cast<uint16_t>(command);
+  e.Operand = p[1];
+  return row.Binding->Decoders[slot](p, (sr & SR_S) != 0, e) && e.Length > 0 && e.Length <= 8;
+}
 
 }  // namespace
 
@@ -17,28 +43,68 @@ void cpu68_SetDecodeCache(bool on) { decode_cache_on.store(on, std::memory_order
 bool cpu68_DecodeCacheOn() { return decode_cache_on.load(std::memory_order_relaxed); }
 
 void cpu68_ResetDecodeCache() {
-  for (cpu68_Decoded& e : cpu68_DecodeCache) e = cpu68_Decoded{};
+  for (cpu68_Block& b : cpu68_Blocks) b.Address = -1;
 }
 
-void cpu68_FillDecoded(int64_t pc, int64_t sr, cpu68_Decoded& e) {
-  e = cpu68_Decoded{};
-  e.Address = pc;
-  e.Key = mmu_Generation.load(std::memory_order_acquire) | static_cast<uint32_t>(sr & SR_S);
+void cpu68_FillBlock(int64_t pc, int64_t sr, cpu68_Block& b) {
+  b.Address = pc;
+  b.Key = mmu_Generation.load(std::memory_order_acquire) | static_cast<uint32_t>(sr & SR_S);
+  b.Host = nullptr;
+  b.Length = 0;
+  b.Words = 0;
+  b.Count = 0;
+  b.Tail = true;
+  b.Loops = false;
+  b.FilterVersion = 0;
+  b.Entries[0] = cpu68_Decoded{};
+  b.Entries[0].Run = block_end;
+  b.Entries[0].Address = pc;
   const uint8_t* p;
   // Outside readable stored memory the handler reads every instruction.
   if (!cpu68::open_window(pc, sr, p)) return;
-  const int command = p[0];
-  const cpu68_OpcodeInfo& row = cpu68_Opcode(command);
-  const int slot = cpu68_BindingSlot(command);
-  if (!row.Filled || row.Binding == nullptr || row.Binding->Decoders[slot] == nullptr) return;
-  // A table changed by hand (tests, tools) keeps its own handler.
-  if (cpu68_HandlerTable[0][command] != row.Binding->Handlers[slot]) return;
-  cpu68_Decoded d = e;
-  d.Command = static_cast<uint16_t>(command);
-  d.Operand = p[1];
-  if (!row.Binding->Decoders[slot](p, (sr & SR_S) != 0, d) || d.Length == 0 || d.Length > 8) return;
-  d.Host = p;
-  d.Mask = d.Length == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * d.Length)) - 1;
-  d.Bytes = cpu68::load_bytes(p) & d.Mask;
-  e = d;
+  b.Host = p;
+  // The window holds 16 bytes behind every address it starts, all in one
+  // page: the block stays inside it, so its copy can be read in words.
+  const cpu68::InstructionWindow& w = cpu68_Window;
+  int64_t address = pc;
+  uint32_t length = 0;
+  while (b.Count < CPU68_BLOCK_ENTRIES) {
+    if (static_cast<uint64_t>(address) - w.first >= w.starts) {
+      b.Tail = false;  // the next block starts there
+      break;
+    }
+    cpu68_Decoded& e = b.Entries[b.Count];
+    if (!decode(p + length, address, sr, e)) break;
+    ++b.Count;
+    length += e.Length;
+    address += e.Length;
+    if (e.Branch || length > 8 * CPU68_BLOCK_WORDS - 8) {
+      b.Tail = false;
+      break;
+    }
+  }
+  if (b.Count == CPU68_BLOCK_ENTRIES) b.Tail = false;
+  b.Loops = b.Count > 0 && b.Entries[b.Count - 1].Branch;
+  b.Entries[b.Count] = cpu68_Decoded{};
+  b.Entries[b.Count].Run = block_end;
+  b.Entries[b.Count].Address = address;
+  b.Length = length;
+  b.Words = static_cast<uint8_t>((length + 7) / 8);
+  for (int k = 0; k < b.Words; ++k) b.Copy[k] = cpu68::load_bytes(p + 8 * k);
+  const uint32_t rest = length % 8;
+  b.LastMask = rest == 0 ? ~uint64_t{0} : (uint64_t{1} << (8 * rest)) - 1;
+  if (b.Words > 0) b.Copy[b.Words - 1] &= b.LastMask;
+}
+
+int cpu68_BreakRun(cpu68_Block& b) {
+  const uint32_t version = cpu68_BreakFilterVersion.load(std::memory_order_acquire);
+  if (b.FilterVersion == version) return b.BreakRun;
+  const int all = b.Count + (b.Tail ? 1 : 0);
+  int run = 1;
+  for (; run < all; ++run) {
+    if (cpu68_MayBreakAt(b.Entries[run].Address)) break;
+  }
+  b.BreakRun = static_cast<uint8_t>(run);
+  b.FilterVersion = version;
+  return run;
 }

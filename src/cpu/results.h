@@ -54,9 +54,11 @@ CPU68_INLINE int64_t merge_sized(int64_t old, uint64_t value) {
 
 template <int Size>
 CPU68_INLINE int64_t nz_flags(uint64_t value) {
-  uint64_t v = value & kMask<Size>;
-  if (v & kSign<Size>) return SR_N;
-  return v == 0 ? int64_t{SR_Z} : 0;
+  // N and Z without a branch: the sign bit moved to N, Z from a comparison.
+  const uint64_t v = value & kMask<Size>;
+  constexpr int sign_bit = 8 * kBytes<Size> - 1;
+  const int64_t n = static_cast<int64_t>(v >> (sign_bit - 3)) & SR_N;
+  return v == 0 ? int64_t{SR_Z} : n;
 }
 
 template <int Size>

@@ -21,6 +21,7 @@ void refilter() {
   }
   for (int k = 0; k < CPU68_BREAK_FILTER_BITS / 64; ++k)
     cpu68_BreakFilter[k].store(bits[k], std::memory_order_relaxed);
+  cpu68_BreakFilterVersion.fetch_add(1, std::memory_order_release);
 }
 
 // Splits a log message into text and {expression} pieces.

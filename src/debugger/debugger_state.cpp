@@ -192,6 +192,7 @@ void dbg_Reset() {
     d.Stop = dbg_Stop{};
     d.NextBreakpoint = d.NextWatchpoint = 1;
     for (auto& f : cpu68_BreakFilter) f.store(0, std::memory_order_relaxed);
+    cpu68_BreakFilterVersion.fetch_add(1, std::memory_order_release);
     d.TimerGeneration.fetch_add(1);
   }
   d.ExceptionKinds.store(0);

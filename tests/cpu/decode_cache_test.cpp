@@ -19,6 +19,7 @@ struct Outcome {
   std::array<int64_t, CPU68_REGISTERS> Registers{};
   std::vector<uint8_t> Memory;
   int64_t Count = 0;
+  std::vector<int64_t> Statistics;
 };
 
 // Called once, after instruction change_after + 1 of a run (through the
@@ -35,6 +36,7 @@ class DecodeCache : public Guest {
  protected:
   void TearDown() override {
     cpu68_SetDecodeCache(true);
+    bound_ = 0;
     cpu68_DebugHook.store(nullptr);
     cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_DEBUG));
     after_first = nullptr;
@@ -58,7 +60,9 @@ class DecodeCache : public Guest {
       cpu68_PendingBits.fetch_or(CPU68_PENDING_DEBUG);
     }
     Outcome o;
-    o.Count = cpu68_Run(0);
+    cpu68_ClearStatistics();
+    o.Count = bound_ > 0 ? cpu68_RunFor(bound_) : cpu68_Run(0);
+    o.Statistics.assign(cpu68_Statistics, cpu68_Statistics + CPU68_COMMANDS);
     cpu68_DebugHook.store(nullptr);
     cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_DEBUG));
     for (int i = 0; i < CPU68_REGISTERS; ++i) o.Registers[i] = get(i);
@@ -78,10 +82,12 @@ class DecodeCache : public Guest {
     for (int i = 0; i < CPU68_REGISTERS; ++i) EXPECT_EQ(cached.Registers[i], reference.Registers[i]) << "element " << i;
     EXPECT_TRUE(cached.Memory == reference.Memory);
     EXPECT_EQ(cached.Count, reference.Count);
+    EXPECT_TRUE(cached.Statistics == reference.Statistics);
     return cached;
   }
 
   uint32_t saved_page0_ = 0;
+  int64_t bound_ = 0;  // run_with: cpu68_RunFor(bound_) when set
 };
 
 // ADD.L #1,R0 twice (DBF R3 with R3 = 1); whatever changes its immediate to
@@ -137,6 +143,161 @@ TEST_F(DecodeCache, CodeChangedUnderACachedInstructionRunsChanged) {
     SCOPED_TRACE(c.what);
     Outcome o = run_both(c.code, c.prepare, c.change);
     EXPECT_EQ(o.Registers[0] & 0xFFFFFFFF, c.r0);
+  }
+}
+
+// Thirteen ADD.L #1,R0 and DBF R3: longer than one block.
+std::vector<int> long_loop() {
+  std::vector<int> code;
+  for (int k = 0; k < 13; ++k) code.insert(code.end(), {0x82, 0x01, 0x10});
+  const int back = -(13 * 3 + 4);
+  code.insert(code.end(), {0x4A, 0x31, 0xFF, back & 0xFF, 0x01, 0x02});
+  return code;
+}
+
+// Blocks at full speed (nothing pending, so whole blocks and blocks that
+// loop on themselves), against the reference loop: registers, memory, the
+// count and the statistics.
+TEST_F(DecodeCache, BlocksRunAsTheReferenceLoop) {
+  struct Case {
+    const char* what;
+    std::vector<int> code;
+    std::function<void()> prepare;
+    int64_t r0;
+  };
+  const std::vector<Case> cases = {
+      // MOVE.B R5,(R9) stores R5 into the quick immediate of the ADD at the
+      // head of its own loop: the ADD adds 1, 1, 2, 3.
+      {"a looping block stores into its own first instruction",
+       {0x82, 0x01, 0x10,        // 1000 ADD.L #1,R0
+        0x13, 0x15, 0x29,        // 1003 MOVE.B R5,(R9)
+        0x82, 0x01, 0x15,        // 1006 ADD.L #1,R5
+        0x4A, 0x31, 0xFF, 0xF3,  // 1009 DBF.W R3,1000
+        0x01, 0x02},
+       [] {
+         set(3, 3);
+         set(5, 1);
+         set(9, kCode + 1);
+       },
+       7},
+      {"a loop longer than a block", long_loop(), [] { set(3, 9); }, 130},
+      // CLR.L R2 has no decoded form: the block's tail, run by its handler.
+      {"a tail through the handler in every pass",
+       {0x82, 0x01, 0x10,        // 1000 ADD.L #1,R0
+        0x88, 0x12,              // 1003 CLR.L R2
+        0x4A, 0x31, 0xFF, 0xF7,  // 1005 DBF.W R3,1000
+        0x01, 0x02},
+       [] {
+         set(2, 5);
+         set(3, 4);
+       },
+       5},
+      // A data page first met in the loop: the store refuses once (no data
+      // buffer yet) and its handler fills the buffer.
+      {"a store refused in the middle of a block",
+       {0x82, 0x01, 0x10,        // 1000 ADD.L #1,R0
+        0x93, 0x10, 0x28,        // 1003 MOVE.L R0,(R8)
+        0x82, 0x01, 0x18,        // 1006 ADD.L #1,R8
+        0x9C, 0x01, 0x14,        // 1009 SUB.L #1,R4
+        0x06, 0x05, 0xF1,        // 100C BNE.B 1000
+        0x01, 0x02},
+       [] {
+         set(4, 40);
+         set(8, 0x1FFF0);
+       },
+       40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome o = run_both(c.code, c.prepare);
+    EXPECT_EQ(o.Registers[0] & 0xFFFFFFFF, c.r0);
+  }
+}
+
+// A bounded run ends after exactly its count on both loops, inside a block
+// or a looping block's passes as well.
+TEST_F(DecodeCache, BoundedRunsEndAfterTheirCount) {
+  for (int64_t bound : {1, 5, 12, 13, 14, 15, 27, 28, 100, 139}) {
+    SCOPED_TRACE(bound);
+    bound_ = bound;
+    Outcome o = run_both(long_loop(), [] { set(3, 9); });
+    EXPECT_EQ(o.Count, bound);
+  }
+  bound_ = 0;
+}
+
+// Breakpoints: the filter names an address, and the debugger's hook must
+// be called at it after every instruction that leads there, as the
+// reference loop calls it, also when that is a looping block's first
+// instruction or one in its middle.
+std::atomic<int64_t> hook_address{0};
+std::atomic<int> hook_calls{0};
+void count_hook() {
+  if (cpu68_Load(0, REG_PC) == hook_address.load()) hook_calls.fetch_add(1);
+}
+
+TEST_F(DecodeCache, TheBreakpointFilterIsAskedInsideBlocks) {
+  const std::vector<int> code = {0x82, 0x01, 0x10,        // 1000 ADD.L #1,R0
+                                 0x93, 0x10, 0x11,        // 1003 MOVE.L R0,R1
+                                 0x4A, 0x31, 0xFF, 0xF6,  // 1006 DBF.W R3,1000
+                                 0x01, 0x02};
+  for (int64_t address : {kCode, kCode + 3, kCode + 6, kCode + 10}) {
+    SCOPED_TRACE(address);
+    int calls[2];
+    for (int cached = 0; cached < 2; ++cached) {
+      SetUp();
+      place(code);
+      set(3, 5);
+      cpu68_SetDecodeCache(cached != 0);
+      const unsigned bit = cpu68_BreakFilterBit(address);
+      cpu68_BreakFilter[bit / 64].store(uint64_t{1} << (bit % 64));
+      cpu68_BreakFilterVersion.fetch_add(1);
+      hook_address = address;
+      hook_calls = 0;
+      cpu68_DebugHook.store(count_hook);
+      cpu68_PendingBits.fetch_or(CPU68_PENDING_BREAKPOINTS);
+      cpu68_Run(0);
+      cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_BREAKPOINTS));
+      cpu68_BreakFilter[bit / 64].store(0);
+      cpu68_BreakFilterVersion.fetch_add(1);
+      calls[cached] = hook_calls.load();
+    }
+    EXPECT_EQ(calls[1], calls[0]);
+    EXPECT_EQ(calls[1], address == kCode ? 5 : address == kCode + 10 ? 1 : 6);
+  }
+}
+
+// Another thread reaches a block that loops on itself: a Stop ends it, and
+// a store over its branch makes it leave the loop.
+TEST_F(DecodeCache, OtherThreadsReachALoopingBlock) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int64_t pc;
+  };
+  const std::vector<Case> cases = {
+      {"a Stop", [] { cpu68_StopCore(0); }, kCode},
+      // The BRA.B's displacement from -6 to 0: on to the STOP.
+      {"a store over the branch", [] { mmu_SetByte(kCode + 5, 0, false); }, kCode + 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    place({0x82, 0x01, 0x10,  // 1000 ADD.L #1,R0
+           0x06, 0x00, 0xFA,  // 1003 BRA.B 1000
+           0x01, 0x02});      // 1006 STOP
+    // (A run that ended early must not leave the thread waiting.)
+    std::atomic<bool> ended{false};
+    std::thread other([&c, &ended] {
+      while (cpu68_Load(0, 0) < 100000 && !ended.load()) std::this_thread::yield();
+      c.act();
+    });
+    const int64_t count = cpu68_Run(0);
+    ended = true;
+    other.join();
+    EXPECT_GE(get(0), 100000);
+    EXPECT_EQ(get(REG_PC), c.pc);
+    EXPECT_EQ(count, 2 * get(0) + (c.pc == kCode ? 0 : 1));
   }
 }
 

@@ -88,12 +88,13 @@ void decrement_branch_handler() {
   set_reg(REG_PC, k != 0 ? next + d : next);
 }
 
-// The decode cache's forms of the two fast forms: the displacement and the
-// condition (and counter) taken from the entry.
+// The decode cache's forms of the two fast forms: the condition (and
+// counter) from the entry, its value the branch's target. A DBcc whose
+// condition never holds (DBF) has a form of its own that does not test it.
 template <int Bytes>
-bool branch_cached(const cpu68_Decoded& e, int64_t pc) {
-  set_reg(REG_PC, pc + 2 + Bytes + (condition(e.A, reg(REG_SR)) ? e.Value : 0));
-  return finished(e, pc);
+int branch_cached(const cpu68_Decoded& e, int64_t sr) {
+  set_reg(REG_PC, condition(e.A, sr) ? e.Value : e.Address + 2 + Bytes);
+  return cpu68::next(e, sr);
 }
 
 template <int Bytes>
@@ -101,24 +102,24 @@ bool branch_decoder(const uint8_t* bytes, bool, cpu68_Decoded& e) {
   const unsigned cc = bytes[1];
   if (cc > 15 || cc == 1) return false;
   e.A = static_cast<uint8_t>(cc);
-  e.Value = sign_extend<Bytes>(mmu_detail::load_be(bytes + 2, Bytes));
-  set_decoded(e, branch_cached<Bytes>, 2 + Bytes);
+  e.Value = e.Address + 2 + Bytes + sign_extend<Bytes>(mmu_detail::load_be(bytes + 2, Bytes));
+  set_decoded(e, branch_cached<Bytes>, 2 + Bytes, true);
   return true;
 }
 
-template <int Bytes>
-bool decrement_branch_cached(const cpu68_Decoded& e, int64_t pc) {
-  const int64_t next = pc + 2 + Bytes;
-  if (condition(e.A, reg(REG_SR))) {
+template <int Bytes, bool Tested>
+int decrement_branch_cached(const cpu68_Decoded& e, int64_t sr) {
+  const int64_t next = e.Address + 2 + Bytes;
+  if (Tested && condition(e.A, sr)) {
     set_reg(REG_PC, next);
-    return finished(e, pc);
+    return cpu68::next(e, sr);
   }
   constexpr uint64_t mask = Bytes == 1 ? 0xFF : Bytes == 2 ? 0xFFFF : 0xFFFFFFFF;
   const uint64_t old = static_cast<uint64_t>(reg(e.B));
   const uint64_t k = old & mask;
   set_reg(e.B, static_cast<int64_t>((old & 0xFFFFFFFF & ~mask) | ((k - 1) & mask)));
-  set_reg(REG_PC, k != 0 ? next + e.Value : next);
-  return finished(e, pc);
+  set_reg(REG_PC, k != 0 ? e.Value : next);
+  return cpu68::next(e, sr);
 }
 
 template <int Bytes>
@@ -127,8 +128,10 @@ bool decrement_branch_decoder(const uint8_t* bytes, bool, cpu68_Decoded& e) {
   if (field > 0xDF) return false;
   e.A = static_cast<uint8_t>(field & 15);
   e.B = static_cast<uint8_t>(field >> 4);
-  e.Value = sign_extend<Bytes>(mmu_detail::load_be(bytes + 2, Bytes));
-  set_decoded(e, decrement_branch_cached<Bytes>, 2 + Bytes);
+  e.Value = e.Address + 2 + Bytes + sign_extend<Bytes>(mmu_detail::load_be(bytes + 2, Bytes));
+  constexpr int kNever = 1;  // the condition that never holds
+  set_decoded(e, e.A == kNever ? decrement_branch_cached<Bytes, false> : decrement_branch_cached<Bytes, true>, 2 + Bytes,
+              true);
   return true;
 }
 
