@@ -179,10 +179,10 @@ template <bool Bounded>
   return n + 1;
 }
 
-// Runs block b from its first instruction: at most limit instructions (all
-// of them, and the passes of a loop on itself, with kWholeBlock), the
-// decoded ones and then the tail through its handler. Answers how many
-// instructions ran.
+// Runs block b from its first instruction: at most limit instructions (with
+// kWholeBlock, nothing pending, all of them and the passes of a loop on
+// itself), the decoded ones and then the tail through its handler. Answers
+// how many instructions ran.
 template <bool Bounded>
 CPU68_INLINE int64_t run_block(cpu68_Block& b, int limit, cpu68_Handler* const table, int64_t sr, int64_t most) {
   if (b.Count == 0) {
@@ -191,11 +191,11 @@ CPU68_INLINE int64_t run_block(cpu68_Block& b, int limit, cpu68_Handler* const t
   }
   cpu68_RunningCode = b.Host;
   cpu68_RunningLength = b.Length;
-  if (limit != kWholeBlock) [[unlikely]]
+  if (limit < b.Count + (b.Tail ? 1 : 0)) [[unlikely]]
     return run_limited(b, limit, sr);
   int64_t passes = 1;
   int r;
-  if (b.Loops) {
+  if (b.Loops && limit == kWholeBlock) {
     passes = run_passes<Bounded>(b, sr, r, Bounded ? most / b.Count : 0);
   } else {
     const cpu68_Decoded* const first = b.Entries;
