@@ -53,7 +53,13 @@ void cpu68_SetDecodeCache(bool on) { decode_cache_on.store(on, std::memory_order
 bool cpu68_DecodeCacheOn() { return decode_cache_on.load(std::memory_order_relaxed); }
 
 void cpu68_ResetDecodeCache() {
-  for (cpu68_Block& b : cpu68_Blocks) b.Address = -1;
+  // No key matches ~0 and a block without entries only sends its address to
+  // the handler, so that none of the blocks is run, whatever the PC (-1 too).
+  for (cpu68_Block& b : cpu68_Blocks) {
+    b.Address = -1;
+    b.Key = ~uint64_t{0};
+    b.Count = 0;
+  }
 }
 
 void cpu68_FillBlock(int64_t pc, int64_t sr, cpu68_Block& b) {
