@@ -241,10 +241,18 @@ constexpr cpu68_DecodedRun binary_cached_run(CachedEA s, CachedEA d) {
 }
 
 // The mode of an EA byte among the cached ones with the bytes of its
-// extension (immediates only); false for any other.
-inline bool cached_mode(unsigned ea, bool source, CachedEA& mode, int& extension) {
+// extension (immediates only) and the register-file element it names (an
+// FP register is a register of its own: element 16 + r); false for any
+// other.
+inline bool cached_mode(unsigned ea, bool source, CachedEA& mode, int& extension, int& element) {
   extension = 0;
   const unsigned r = ea & 15, m = ea >> 4;
+  element = static_cast<int>(r);
+  if (m == 0xE) {
+    mode = CachedEA::Register;
+    element = REG_FP0 + static_cast<int>(r);
+    return true;
+  }
   if (r == 15) {
     // Immediates of 1, 2 and 4 bytes; no other register-15 form is cached.
     if (!source || m < 1 || m > 3) return false;
@@ -265,15 +273,15 @@ inline bool cached_mode(unsigned ea, bool source, CachedEA& mode, int& extension
 template <int Size, class Op>
 bool binary_decoder(const uint8_t* bytes, bool sup, cpu68_Decoded& e) {
   CachedEA s, d;
-  int n, none;
-  if (!cached_mode(bytes[1], true, s, n) || !cached_mode(bytes[2 + n], false, d, none)) return false;
+  int n, none, a, b;
+  if (!cached_mode(bytes[1], true, s, n, a) || !cached_mode(bytes[2 + n], false, d, none, b)) return false;
   // An immediate longer than the operand keeps its handler (its value counts
   // whole): a decoded one always fits, which the routines rely on.
   if (n > kBytes<Size>) return false;
   const cpu68_DecodedRun run = sup ? binary_cached_run<Size, Op, true>(s, d) : binary_cached_run<Size, Op, false>(s, d);
   if (run == nullptr) return false;
-  e.A = bytes[1] & 15;
-  e.B = bytes[2 + n] & 15;
+  e.A = static_cast<uint8_t>(a);
+  e.B = static_cast<uint8_t>(b);
   if (n > 0) {
     e.Value = static_cast<int64_t>(mmu_detail::load_be(bytes + 2, n));
   } else {

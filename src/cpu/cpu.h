@@ -122,6 +122,12 @@ inline bool cpu68_MayBreakAt(int64_t address) {
   return cpu68_BreakFilter[bit / 64].load(std::memory_order_relaxed) >> (bit % 64) & 1;
 }
 
+// A run, trace or call of core 0 begins: a Stop from before it is over
+// (it cleared the running flag, which the loop sets again).
+inline void cpu68_ForgetStop() {
+  cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_STOP), std::memory_order_relaxed);
+}
+
 // The same between two instructions of a run, trace or call loop: core 0
 // also looks for the debugger's bits in the same load, so that nothing is
 // paid while no breakpoint, step or limit is set; with breakpoints alone the
@@ -129,7 +135,7 @@ inline bool cpu68_MayBreakAt(int64_t address) {
 template <int Core>
 inline void cpu68_ServeEventsBetween() {
   constexpr uint8_t mask = CPU68_PENDING_MENU | CPU68_PENDING_MOUSE |
-                           (Core == 0 ? CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS : 0);
+                           (Core == 0 ? CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS | CPU68_PENDING_STOP : 0);
   const uint8_t bits = cpu68_PendingBits.load(std::memory_order_relaxed) & mask;
   if (bits) [[unlikely]] {
     if (Core == 0 && bits == CPU68_PENDING_BREAKPOINTS && !cpu68_MayBreakAt(cpu68_Load(0, REG_PC))) return;

@@ -25,16 +25,26 @@ int block_end(const cpu68_Decoded&, int64_t sr) {
 // decoded form (its handler runs it).
 bool decode(const uint8_t* p, int64_t address, int64_t sr, cpu68_Decoded& e) {
   const int command = p[0];
-  const cpu68_OpcodeInfo& row = cpu68_Opcode(command);
-  const int slot = cpu68_BindingSlot(command);
-  if (!row.Filled || row.Binding == nullptr || row.Binding->Decoders[slot] == nullptr) return false;
+  const cpu68_OpcodeInfo* row = &cpu68_Opcode(command);
+  int slot = cpu68_BindingSlot(command);
+  if (!row->Filled || row->Binding == nullptr) return false;
   // A table changed by hand (tests, tools) keeps its own handler.
-  if (cpu68_HandlerTable[0][command] != row.Binding->Handlers[slot]) return false;
+  if (cpu68_HandlerTable[0][command] != row->Binding->Handlers[slot]) return false;
+  // An extended command: its row is the second byte's (counted as the
+  // prefix, as the run loop counts it).
+  if (row->Binding == &cpu68_BindExtended) {
+    const int extended = 0x100 + p[1];
+    row = &cpu68_Opcode(extended);
+    slot = 0;
+    if (!row->Filled || row->Binding == nullptr) return false;
+    if (cpu68_HandlerTable[0][extended] != row->Binding->Handlers[slot]) return false;
+  }
+  if (row->Binding->Decoders[slot] == nullptr) return false;
   e = cpu68_Decoded{};
   e.Address = address;
   e.Command = static_cast<uint16_t>(command);
   e.Operand = p[1];
-  return row.Binding->Decoders[slot](p, (sr & SR_S) != 0, e) && e.Length > 0 && e.Length <= 8;
+  return row->Binding->Decoders[slot](p, (sr & SR_S) != 0, e) && e.Length > 0 && e.Length <= 8;
 }
 
 }  // namespace
@@ -43,7 +53,13 @@ void cpu68_SetDecodeCache(bool on) { decode_cache_on.store(on, std::memory_order
 bool cpu68_DecodeCacheOn() { return decode_cache_on.load(std::memory_order_relaxed); }
 
 void cpu68_ResetDecodeCache() {
-  for (cpu68_Block& b : cpu68_Blocks) b.Address = -1;
+  // No key matches ~0 and a block without entries only sends its address to
+  // the handler, so that none of the blocks is run, whatever the PC (-1 too).
+  for (cpu68_Block& b : cpu68_Blocks) {
+    b.Address = -1;
+    b.Key = ~uint64_t{0};
+    b.Count = 0;
+  }
 }
 
 void cpu68_FillBlock(int64_t pc, int64_t sr, cpu68_Block& b) {
@@ -55,6 +71,7 @@ void cpu68_FillBlock(int64_t pc, int64_t sr, cpu68_Block& b) {
   b.Count = 0;
   b.Tail = true;
   b.Loops = false;
+  b.EndsInBranch = false;
   b.FilterVersion = 0;
   b.Entries[0] = cpu68_Decoded{};
   b.Entries[0].Run = block_end;
@@ -78,13 +95,18 @@ void cpu68_FillBlock(int64_t pc, int64_t sr, cpu68_Block& b) {
     ++b.Count;
     length += e.Length;
     address += e.Length;
-    if (e.Branch || length > 8 * CPU68_BLOCK_WORDS - 8) {
+    // A branch back (to the block's first instruction: a loop on itself)
+    // ends the block, as it is mostly taken: the block's passes run whole.
+    b.Loops = e.Branch && e.Value == pc;
+    if (e.Always || (e.Branch && e.Value <= e.Address) || length > 8 * CPU68_BLOCK_WORDS - 8) {
       b.Tail = false;
       break;
     }
   }
   if (b.Count == CPU68_BLOCK_ENTRIES) b.Tail = false;
-  b.Loops = b.Count > 0 && b.Entries[b.Count - 1].Branch;
+  // The last branch goes on to the block's end whichever way it goes.
+  b.EndsInBranch = b.Count > 0 && b.Entries[b.Count - 1].Branch;
+  if (b.EndsInBranch) b.Entries[b.Count - 1].Run = b.Entries[b.Count - 1].Ending;
   b.Entries[b.Count] = cpu68_Decoded{};
   b.Entries[b.Count].Run = block_end;
   b.Entries[b.Count].Address = address;

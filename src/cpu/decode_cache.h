@@ -2,8 +2,10 @@
 // their decoded form while their bytes and translation stay the same.
 //
 // A block starts at one instruction address and holds the instructions that
-// follow it in one page up to a branch, an instruction without a decoded
-// form (the block's tail, run through its handler) or a size bound. It
+// follow it in one page up to a branch always taken or a branch back, an
+// instruction without a decoded form (the block's tail, run through its
+// handler) or a size bound; a forward branch taken leaves the block where
+// it stands. It
 // belongs to one generation of the page table and one privilege (the key,
 // as the instruction window forms it) and holds the host address of its
 // bytes with a copy of them. Before a block runs, the run loop compares the
@@ -39,6 +41,7 @@ enum : int {
   CPU68_DECODED_DONE = 0,     // the block ran to its end
   CPU68_DECODED_REFUSED = 1,  // nothing changed: the handler runs the instruction
   CPU68_DECODED_CUT = 2,      // done, and it stored into its own block's bytes
+  CPU68_DECODED_LEFT = 3,     // done: a branch inside the block was taken (the PC is set)
 };
 
 struct cpu68_Decoded;
@@ -50,13 +53,17 @@ using cpu68_DecodedRun = int (*)(const cpu68_Decoded& entry, int64_t sr);
 
 struct cpu68_Decoded {
   cpu68_DecodedRun Run = nullptr;
+  // A branch's form as the last entry of its block: taken or not, it goes
+  // on to the block's end (the PC set either way). Null for others.
+  cpu68_DecodedRun Ending = nullptr;
   int64_t Value = 0;    // an immediate or a displacement
   int64_t Address = 0;  // of the instruction
   uint16_t Command = 0;
   uint8_t Operand = 0;  // the instruction word's operand byte
   uint8_t Length = 0;
   uint8_t A = 0, B = 0;  // register numbers, a condition
-  bool Branch = false;   // sets the PC itself (and ends its block)
+  bool Branch = false;   // may set the PC itself
+  bool Always = false;   // a branch always taken: nothing after it in its block
 };
 
 constexpr int CPU68_BLOCK_ENTRIES = 12;
@@ -73,7 +80,8 @@ struct cpu68_Block {
   uint8_t Words = 0;
   uint8_t Count = 0;  // decoded entries
   bool Tail = false;  // the instruction after them runs through its handler
-  bool Loops = false;  // the last one is a branch, which may lead back to the first
+  bool Loops = false;  // its last entry is a branch back to its first instruction
+  bool EndsInBranch = false;  // its last entry is a branch (which sets the PC)
   // How many instructions may run before one the breakpoint filter names,
   // as the filter of version FilterVersion answered (0: not asked yet).
   uint8_t BreakRun = 0;
@@ -141,14 +149,17 @@ CPU68_INLINE uint64_t block_key(int64_t sr) {
   return mmu_Generation.load(std::memory_order_acquire) | static_cast<uint32_t>(sr & SR_S);
 }
 
-// The block for pc that can run now, decoded again if it cannot.
-CPU68_INLINE cpu68_Block& block_at(int64_t pc, int64_t sr) {
+// The place of the block for pc.
+CPU68_INLINE cpu68_Block& block_slot(int64_t pc) {
   const uint64_t u = static_cast<uint64_t>(pc);
-  cpu68_Block& b = cpu68_Blocks[(u ^ (u >> 9)) & (CPU68_BLOCKS - 1)];
+  return cpu68_Blocks[(u ^ (u >> 9)) & (CPU68_BLOCKS - 1)];
+}
+
+// Makes b the block for pc that can run now, decoded again if it is not.
+CPU68_INLINE void check_block(cpu68_Block& b, int64_t pc, int64_t sr) {
   if (b.Address == pc && b.Key == block_key(sr) && same_bytes(b)) [[likely]]
-    return b;
+    return;
   cpu68_FillBlock(pc, sr, b);
-  return b;
 }
 
 // Whether a store of Bytes at host address p reaches the running block's
@@ -189,11 +200,25 @@ CPU68_INLINE int next_after_store(const cpu68_Decoded& e, int64_t sr, const uint
   return next(e, sr);
 }
 
+// The end of a branch taken inside its block.
+CPU68_INLINE int leave(const cpu68_Decoded& e, int64_t sr) {
+  put_flags(sr);
+  cpu68_Stopped = &e;
+  return CPU68_DECODED_LEFT;
+}
+
 // Entry fields for a specialised routine of length bytes.
-inline void set_decoded(cpu68_Decoded& e, cpu68_DecodedRun run, int length, bool branch = false) {
+inline void set_decoded(cpu68_Decoded& e, cpu68_DecodedRun run, int length) {
   e.Run = run;
   e.Length = static_cast<uint8_t>(length);
-  e.Branch = branch;
+}
+// The same for a branch to e.Value: its form inside a block and as the
+// block's last entry, and whether it is always taken.
+inline void set_branch(cpu68_Decoded& e, cpu68_DecodedRun inside, cpu68_DecodedRun ending, int length, bool always) {
+  set_decoded(e, inside, length);
+  e.Ending = ending;
+  e.Branch = true;
+  e.Always = always;
 }
 
 }  // namespace cpu68

@@ -45,7 +45,15 @@ CPU68_INLINE void run_one(cpu68_Handler* const table, int64_t sr) {
   }
 }
 
+// Clears R (and bit 63) in SR in one atomic step: another thread may be
+// running the core, and a load and a store could undo the core's own write.
+void clear_running(int core) {
+  constexpr int64_t stop = SR_R | static_cast<int64_t>(uint64_t{1} << 63);
+  cpu68_RegisterFile[core][REG_SR].fetch_and(~stop, std::memory_order_relaxed);
+}
+
 int64_t start_loop(int core) {
+  if (core == 0) cpu68_ForgetStop();
   logline("cpu68_Run", std::string(kCoreNames[core]) + " started");
   cpu68_Store(core, REG_LEVEL, 1);
   cpu68_Store(core, REG_EXCEPTION, 0);
@@ -90,81 +98,117 @@ constexpr int64_t kPassesUnchecked = 16;
 constexpr int kWholeBlock = CPU68_BLOCK_ENTRIES + 1;
 
 CPU68_INLINE bool still_runs(const cpu68_Block& b, int64_t sr) {
-  constexpr uint8_t checks = CPU68_PENDING_MENU | CPU68_PENDING_MOUSE | CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS;
+  constexpr uint8_t checks =
+      CPU68_PENDING_MENU | CPU68_PENDING_MOUSE | CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS | CPU68_PENDING_STOP;
   return (cpu68_PendingBits.load(std::memory_order_relaxed) & checks) == 0 && (cpu68_Load(0, REG_SR) & SR_R) != 0 &&
          b.Key == cpu68::block_key(sr) && cpu68::same_bytes(b);
 }
 
-// The block's chain of entries from its first, again while it loops on
-// itself: how many passes were done, and in r what ended the last one.
-// Apart from run_block, so that nothing of it lives in registers across the
-// calls.
-// most: the passes a bounded run may still make (Bounded only).
-template <bool Bounded>
-[[gnu::noinline]] int64_t run_passes(const cpu68_Block& b, bool loops, int64_t sr, int& r, int64_t most) {
+// The end of a block's chain stopped by one of its entries (refused, cut
+// or left): the statistics of the entries before it (and of it, when it was
+// done), the instruction registers and the PC, and a refused instruction
+// through its handler. Answers how many instructions ran.
+[[gnu::noinline]] int64_t stopped_at(const cpu68_Block& b, int r, int64_t sr) {
   const cpu68_Decoded* const first = b.Entries;
-  r = first->Run(*first, cpu68_Load(0, REG_SR));
-  if (r != CPU68_DECODED_DONE) [[unlikely]]
-    return 0;
-  int64_t passes = 1;
-  if (loops) {
-    const int64_t address = b.Address;
-    while (cpu68_Load(0, REG_PC) == address) {
-      if (Bounded && passes >= most) break;
-      // The checks between blocks every kPassesUnchecked passes.
-      if (passes % kPassesUnchecked == 0 && !still_runs(b, sr)) break;
-      r = first->Run(*first, cpu68_Load(0, REG_SR));
-      if (r != CPU68_DECODED_DONE) [[unlikely]]
-        break;
-      ++passes;
-    }
+  const cpu68_Decoded& s = *cpu68_Stopped;
+  const cpu68_Decoded* const upto = &s + (r != CPU68_DECODED_REFUSED);
+  for (const cpu68_Decoded* e = first; e != upto; ++e) cpu68_Count(e->Command);
+  const int64_t ran = upto - first;
+  if (r == CPU68_DECODED_REFUSED) {
+    cpu68_Store(0, REG_PC, s.Address);
+    run_one<0>(cpu68_HandlerTable[0], sr);
+    return ran + 1;
+  }
+  cpu68_Store(0, REG_INSTRUCTION, s.Address);
+  cpu68_Store(0, REG_OPERAND, s.Operand);
+  if (r == CPU68_DECODED_CUT) cpu68_Store(0, REG_PC, s.Address + s.Length);  // (a branch taken set it)
+  return ran;
+}
+
+// The statistics of passes whole passes of a block's first n entries.
+CPU68_INLINE void count_passes(const cpu68_Block& b, int n, int64_t passes) {
+  for (const cpu68_Decoded *e = b.Entries, *end = b.Entries + n; e != end; ++e) cpu68_Statistics[e->Command] += passes;
+}
+
+// What the run loop writes after the last of a block's first n entries ran
+// (its whole chain: the block's last branch set the PC).
+CPU68_INLINE void after_entries(const cpu68_Block& b, int n) {
+  const cpu68_Decoded& last = b.Entries[n - 1];
+  cpu68_Store(0, REG_INSTRUCTION, last.Address);
+  cpu68_Store(0, REG_OPERAND, last.Operand);
+  if (n < b.Count || !b.EndsInBranch) cpu68_Store(0, REG_PC, last.Address + last.Length);
+}
+
+// The passes of a block whose last branch leads back to its first
+// instruction: again while it does, nothing stopped a pass and the checks
+// between blocks (every kPassesUnchecked passes) allow. Answers the whole
+// passes, with r the result of the last chain. Apart from run_block, so
+// that nothing of it lives in registers across the calls. most: the
+// passes a bounded run may still make (Bounded only).
+template <bool Bounded>
+[[gnu::noinline]] int64_t run_passes(const cpu68_Block& b, int64_t sr, int& r, int64_t most) {
+  const cpu68_Decoded* const first = b.Entries;
+  const int64_t address = b.Address;
+  int64_t passes = 0;
+  for (;;) {
+    r = first->Run(*first, cpu68_Load(0, REG_SR));
+    if (r != CPU68_DECODED_DONE) [[unlikely]]
+      break;
+    ++passes;
+    if (cpu68_Load(0, REG_PC) != address) break;
+    if (Bounded && passes >= most) break;
+    if (passes % kPassesUnchecked == 0 && !still_runs(b, sr)) break;
   }
   return passes;
 }
 
-// Runs block b from its first instruction: at most limit instructions, the
-// decoded ones (their chain stopped early by the ending entry put in for
-// the time) and then the tail through its handler; a block whose branch
-// leads back to its first instruction runs again (kPassesUnchecked).
-// Answers how many instructions ran.
+// A block run with something pending: at most limit of its instructions,
+// its chain stopped after them by the ending entry put in for the time.
+[[gnu::noinline]] int64_t run_limited(cpu68_Block& b, int limit, int64_t sr) {
+  const int n = limit < b.Count ? limit : b.Count;
+  cpu68_Decoded* const first = b.Entries;
+  const cpu68_DecodedRun ending = first[n].Run;
+  first[n].Run = first[b.Count].Run;
+  const int r = first->Run(*first, cpu68_Load(0, REG_SR));
+  first[n].Run = ending;
+  if (r != CPU68_DECODED_DONE) return stopped_at(b, r, sr);
+  count_passes(b, n, 1);
+  after_entries(b, n);
+  if (n < b.Count || !b.Tail || limit <= n) return n;
+  run_one<0>(cpu68_HandlerTable[0], sr);
+  return n + 1;
+}
+
+// Runs block b from its first instruction: at most limit instructions (with
+// kWholeBlock, nothing pending, all of them and the passes of a loop on
+// itself), the decoded ones and then the tail through its handler. Answers
+// how many instructions ran.
 template <bool Bounded>
 CPU68_INLINE int64_t run_block(cpu68_Block& b, int limit, cpu68_Handler* const table, int64_t sr, int64_t most) {
-  const int n = limit < b.Count ? limit : b.Count;
-  int64_t ran = 0;
-  if (n > 0) {
-    cpu68_Decoded* const first = b.Entries;
-    cpu68_RunningCode = b.Host;
-    cpu68_RunningLength = b.Length;
-    const cpu68_DecodedRun ending = first[n].Run;
-    first[n].Run = first[b.Count].Run;
-    int r;
-    const int64_t passes = run_passes<Bounded>(b, limit == kWholeBlock && b.Loops, sr, r, Bounded ? most / n : 0);
-    first[n].Run = ending;
-    // The instructions that ran: passes times the n, and of a pass cut
-    // short those before the one that stopped it (and that one if it was done).
-    const cpu68_Decoded* end = first + n;
-    if (passes > 0)
-      for (const cpu68_Decoded* e = first; e != end; ++e) cpu68_Statistics[e->Command] += passes;
-    ran = passes * n;
-    if (r != CPU68_DECODED_DONE) {
-      end = cpu68_Stopped + (r == CPU68_DECODED_CUT ? 1 : 0);
-      for (const cpu68_Decoded* e = first; e != end; ++e) cpu68_Count(e->Command);
-      ran += end - first;
-    }
-    if (end != first) {
-      const cpu68_Decoded& last = end[-1];
-      cpu68_Store(0, REG_INSTRUCTION, last.Address);
-      cpu68_Store(0, REG_OPERAND, last.Operand);
-      if (!last.Branch) cpu68_Store(0, REG_PC, last.Address + last.Length);
-    }
-    if (r == CPU68_DECODED_REFUSED) {
-      cpu68_Store(0, REG_PC, cpu68_Stopped->Address);
-      run_one<0>(table, sr);
-      return ran + 1;
-    }
-    if (r == CPU68_DECODED_CUT) return ran;
+  if (b.Count == 0) {
+    run_one<0>(table, sr);
+    return 1;
   }
-  if (n == b.Count && b.Tail && limit > n) {
+  cpu68_RunningCode = b.Host;
+  cpu68_RunningLength = b.Length;
+  if (limit < b.Count + (b.Tail ? 1 : 0)) [[unlikely]]
+    return run_limited(b, limit, sr);
+  int64_t passes = 1;
+  int r;
+  if (b.Loops && limit == kWholeBlock) {
+    passes = run_passes<Bounded>(b, sr, r, Bounded ? most / b.Count : 0);
+  } else {
+    const cpu68_Decoded* const first = b.Entries;
+    r = first->Run(*first, cpu68_Load(0, REG_SR));
+    if (r != CPU68_DECODED_DONE) [[unlikely]]
+      passes = 0;
+  }
+  if (passes > 0) count_passes(b, b.Count, passes);
+  int64_t ran = passes * b.Count;
+  if (r != CPU68_DECODED_DONE) [[unlikely]]
+    return ran + stopped_at(b, r, sr);
+  after_entries(b, b.Count);
+  if (b.Tail) {
     run_one<0>(table, sr);
     ++ran;
   }
@@ -184,10 +228,22 @@ int64_t run_cached_loop(int64_t most) {
   cpu68_Handler* const table = cpu68_HandlerTable[0];
   cpu68_CloseWindow();
   cpu68_ResetDecodeCache();
-  constexpr uint8_t checks = CPU68_PENDING_MENU | CPU68_PENDING_MOUSE | CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS;
+  constexpr uint8_t checks =
+      CPU68_PENDING_MENU | CPU68_PENDING_MOUSE | CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS | CPU68_PENDING_STOP;
   int64_t count = 0;
   do {
-    cpu68_Block& b = cpu68::block_at(cpu68_Load(0, REG_PC), sr);
+    const int64_t pc = cpu68_Load(0, REG_PC);
+    cpu68_Block& b = cpu68::block_slot(pc);
+    // An instruction without a decoded form at the head of its block only
+    // runs through its handler, which reads it anew: nothing to check.
+    if (b.Address == pc && b.Count == 0) {
+      run_one<0>(table, sr);
+      ++count;
+      cpu68_ServeEventsBetween<0>();
+      sr = cpu68_Load(0, REG_SR);
+      continue;
+    }
+    cpu68::check_block(b, pc, sr);
     int limit = kWholeBlock;
     if (const uint8_t bits = cpu68_PendingBits.load(std::memory_order_relaxed) & checks) [[unlikely]]
       limit = bits == CPU68_PENDING_BREAKPOINTS ? cpu68_BreakRun(b) : 1;
@@ -206,6 +262,10 @@ int64_t run_cached_loop(int64_t most) {
 }  // namespace
 
 void cpu68_ServePendingEvents(bool debug) {
+  if (debug && (cpu68_PendingBits.load(std::memory_order_relaxed) & CPU68_PENDING_STOP)) [[unlikely]] {
+    cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_STOP), std::memory_order_relaxed);
+    clear_running(0);
+  }
   const uint8_t bits = cpu68_PendingBits.load(std::memory_order_relaxed);
   auto hook = debug && (bits & (CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS)) ? cpu68_DebugHook.load(std::memory_order_relaxed) : nullptr;
   if (bits & (CPU68_PENDING_MENU | CPU68_PENDING_MOUSE)) [[unlikely]] {
@@ -233,10 +293,10 @@ int64_t cpu68_RunFor(int64_t most) {
 }
 
 void cpu68_StopCore(int core) {
-  constexpr int64_t stop = SR_R | static_cast<int64_t>(uint64_t{1} << 63);
-  // Another thread may be running the core: clear the bits in one atomic step
-  // rather than by a load and a store that could undo the core's own write.
-  cpu68_RegisterFile[core][REG_SR].fetch_and(~stop, std::memory_order_relaxed);
+  clear_running(core);
+  // Core 0 writes its flags by a load and a store that could still undo
+  // this: it clears the flag again itself at the next instruction boundary.
+  if (core == 0) cpu68_PendingBits.fetch_or(CPU68_PENDING_STOP, std::memory_order_relaxed);
 }
 
 void cpu68_StopAllCores() {

@@ -32,6 +32,7 @@ int64_t controlled_run() {
   logline(routine, "_Core00 started");
   store(REG_LEVEL, 1);
   store(REG_EXCEPTION, 0);
+  cpu68_ForgetStop();
   store(REG_SR, load(REG_SR) | SR_R);
 
   int64_t count = 0;

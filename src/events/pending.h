@@ -16,6 +16,11 @@ enum : uint8_t { CPU68_PENDING_KEY = 1, CPU68_PENDING_MOUSE = 2, CPU68_PENDING_M
 // breakpoint filter (cpu/cpu.h) and calls the debugger only where one may be.
 // The debugger owns both bits; the event queues leave them alone.
 enum : uint8_t { CPU68_PENDING_DEBUG = 16, CPU68_PENDING_BREAKPOINTS = 32 };
+// CPU68_PENDING_STOP: a Stop of core 0 (cpu68_StopCore): core 0 clears its
+// running flag again itself between two instructions, so that a flag write
+// of its own running at the same moment (SR read and written back) cannot
+// undo the Stop. The processor owns it; a run starts with it clear.
+enum : uint8_t { CPU68_PENDING_STOP = 64 };
 
 // One word, so that a run loop asks for menu and mouse events with a single load.
 inline std::atomic<uint8_t> cpu68_PendingBits{0};

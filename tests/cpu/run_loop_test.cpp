@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "cpu/decode_cache.h"
 #include "cpu/opcode_map.h"
 #include "guest.h"
 #include "events/events.h"
@@ -140,6 +141,38 @@ TEST_F(RunLoop, ClearingRunningFlagFromAnotherThreadStopsTheLoop) {
   stopper.join();
   EXPECT_GE(count, 1);
   EXPECT_EQ(get(REG_PC), kCode);
+}
+
+// A Stop whose cleared flag the core writes back at once (its own SR write
+// that read SR just before the Stop) still ends the run at the next
+// instruction boundary; a Stop from before a run does not end the run.
+int64_t undo_after = 0;
+void stop_and_undo() {
+  if (--undo_after != 0) return;
+  const int64_t sr = cpu68_GetRegister(0, REG_SR);
+  cpu68_StopCore(0);
+  cpu68_SetRegister(0, REG_SR, sr);
+}
+
+TEST_F(RunLoop, AStopHoldsAgainstTheCoresOwnFlagWrite) {
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "decode cache" : "reference loop");
+    cpu68_SetDecodeCache(cached);
+    // ADD.L #1,R0 and BRA.B back to it, forever.
+    SetUp();
+    cpu68_StopCore(0);
+    put(kCode, {0x82, 0x01, 0x10, 0x06, 0x00, 0xFA});
+    set(REG_PC, kCode);
+    undo_after = 5;
+    cpu68_DebugHook.store(stop_and_undo);
+    cpu68_PendingBits.fetch_or(CPU68_PENDING_DEBUG);
+    const int64_t count = cpu68_Run(0);
+    cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_DEBUG));
+    cpu68_DebugHook.store(nullptr);
+    EXPECT_EQ(count, 6);
+    EXPECT_FALSE(flag(SR_R));
+  }
+  cpu68_SetDecodeCache(true);
 }
 
 TEST_F(RunLoop, StopAllCoresClearsRAndBit63Only) {

@@ -89,11 +89,17 @@ void decrement_branch_handler() {
 }
 
 // The decode cache's forms of the two fast forms: the condition (and
-// counter) from the entry, its value the branch's target. A DBcc whose
-// condition never holds (DBF) has a form of its own that does not test it.
-template <int Bytes>
+// counter) from the entry, its value the branch's target. Inside a block a
+// branch taken leaves it; as its last entry (Ends) either way goes on to
+// the block's end with the PC set. A DBcc whose condition never holds
+// (DBF) has forms of its own that do not test it.
+template <int Bytes, bool Ends>
 int branch_cached(const cpu68_Decoded& e, int64_t sr) {
-  set_reg(REG_PC, condition(e.A, sr) ? e.Value : e.Address + 2 + Bytes);
+  if (condition(e.A, sr)) {
+    set_reg(REG_PC, e.Value);
+    return Ends ? cpu68::next(e, sr) : cpu68::leave(e, sr);
+  }
+  if (Ends) set_reg(REG_PC, e.Address + 2 + Bytes);
   return cpu68::next(e, sr);
 }
 
@@ -103,23 +109,29 @@ bool branch_decoder(const uint8_t* bytes, bool, cpu68_Decoded& e) {
   if (cc > 15 || cc == 1) return false;
   e.A = static_cast<uint8_t>(cc);
   e.Value = e.Address + 2 + Bytes + sign_extend<Bytes>(mmu_detail::load_be(bytes + 2, Bytes));
-  set_decoded(e, branch_cached<Bytes>, 2 + Bytes, true);
+  constexpr int kAlways = 0;  // the condition that always holds
+  set_branch(e, branch_cached<Bytes, false>, branch_cached<Bytes, true>, 2 + Bytes, cc == kAlways);
   return true;
 }
 
-template <int Bytes, bool Tested>
+template <int Bytes, bool Tested, bool Ends>
 int decrement_branch_cached(const cpu68_Decoded& e, int64_t sr) {
   const int64_t next = e.Address + 2 + Bytes;
   if (Tested && condition(e.A, sr)) {
-    set_reg(REG_PC, next);
+    if (Ends) set_reg(REG_PC, next);
     return cpu68::next(e, sr);
   }
   constexpr uint64_t mask = Bytes == 1 ? 0xFF : Bytes == 2 ? 0xFFFF : 0xFFFFFFFF;
   const uint64_t old = static_cast<uint64_t>(reg(e.B));
   const uint64_t k = old & mask;
   set_reg(e.B, static_cast<int64_t>((old & 0xFFFFFFFF & ~mask) | ((k - 1) & mask)));
-  set_reg(REG_PC, k != 0 ? e.Value : next);
-  return cpu68::next(e, sr);
+  if (Ends) {
+    set_reg(REG_PC, k != 0 ? e.Value : next);
+    return cpu68::next(e, sr);
+  }
+  if (k == 0) return cpu68::next(e, sr);
+  set_reg(REG_PC, e.Value);
+  return cpu68::leave(e, sr);
 }
 
 template <int Bytes>
@@ -130,8 +142,13 @@ bool decrement_branch_decoder(const uint8_t* bytes, bool, cpu68_Decoded& e) {
   e.B = static_cast<uint8_t>(field >> 4);
   e.Value = e.Address + 2 + Bytes + sign_extend<Bytes>(mmu_detail::load_be(bytes + 2, Bytes));
   constexpr int kNever = 1;  // the condition that never holds
-  set_decoded(e, e.A == kNever ? decrement_branch_cached<Bytes, false> : decrement_branch_cached<Bytes, true>, 2 + Bytes,
-              true);
+  if (e.A == kNever) {
+    set_branch(e, decrement_branch_cached<Bytes, false, false>, decrement_branch_cached<Bytes, false, true>, 2 + Bytes,
+               false);
+  } else {
+    set_branch(e, decrement_branch_cached<Bytes, true, false>, decrement_branch_cached<Bytes, true, true>, 2 + Bytes,
+               false);
+  }
   return true;
 }
 

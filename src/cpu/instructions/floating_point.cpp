@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "cpu/decode_cache.h"
 #include "cpu/handlers.h"
 #include "utilities/hex.h"
 #include "utilities/log.h"
@@ -215,21 +216,102 @@ void op_fpmovem_load() {
   }
 }
 
+// The decode cache's forms (cpu/decode_cache.h) of the commands with
+// register operands only: an FP register or a general one (R0 to RD, SP) as
+// the source, an FP register as the destination. An extended command's
+// bytes: the prefix, the command, the EA bytes; the first EA byte is what
+// the instruction leaves in element 37.
+
+// The register-file element of a register EA byte, or -1.
+int register_element(unsigned ea) {
+  if (ea >> 4 == 0xE) return REG_FP0 + static_cast<int>(ea & 15);
+  if (ea >> 4 == 0x1 && (ea & 15) != 15) return static_cast<int>(ea & 15);
+  return -1;
+}
+
+bool fp_registers(const uint8_t* bytes, int operands, cpu68_Decoded& e) {
+  const int s = register_element(bytes[2]);
+  const int d = operands == 2 ? register_element(bytes[3]) : s;
+  if (s < 0 || d < REG_FP0) return false;
+  e.A = static_cast<uint8_t>(s);
+  e.B = static_cast<uint8_t>(d);
+  e.Operand = bytes[2];
+  return true;
+}
+
+CPU68_INLINE int64_t with_nz(int64_t sr, uint64_t pattern) {
+  return (sr & ~(SR_N | SR_Z)) | nz_flags<SIZE_X>(pattern);
+}
+
+template <double (*F)(double d, double s)>
+int fp_binary_cached(const cpu68_Decoded& e, int64_t sr) {
+  const uint64_t r = as_pattern(F(as_double(static_cast<uint64_t>(reg(e.B))), as_double(static_cast<uint64_t>(reg(e.A)))));
+  set_reg(e.B, static_cast<int64_t>(r));
+  return cpu68::next(e, with_nz(sr, r));
+}
+
+template <double (*F)(double d, double s)>
+bool fp_binary_decoder(const uint8_t* bytes, bool, cpu68_Decoded& e) {
+  if (!fp_registers(bytes, 2, e)) return false;
+  set_decoded(e, fp_binary_cached<F>, 4);
+  return true;
+}
+
+int fpcmp_cached(const cpu68_Decoded& e, int64_t sr) {
+  const double s = as_double(static_cast<uint64_t>(reg(e.A))), d = as_double(static_cast<uint64_t>(reg(e.B)));
+  const double r = d - s;
+  int64_t flags = 0;
+  if (r < 0) flags |= SR_N;
+  if (r == 0) flags |= SR_Z;
+  if ((d < 0) != (s < 0) && (r < 0) != (d < 0)) flags |= SR_V;
+  if (d < s) flags |= SR_C;
+  return cpu68::next(e, (sr & ~int64_t{0xF}) | flags);
+}
+
+bool fpcmp_decoder(const uint8_t* bytes, bool, cpu68_Decoded& e) {
+  if (!fp_registers(bytes, 2, e)) return false;
+  set_decoded(e, fpcmp_cached, 4);
+  return true;
+}
+
+int inttofp_cached(const cpu68_Decoded& e, int64_t sr) {
+  const uint64_t r = as_pattern(static_cast<double>(reg(e.A)));
+  set_reg(e.B, static_cast<int64_t>(r));
+  return cpu68::next(e, with_nz(sr, r));
+}
+
+bool inttofp_decoder(const uint8_t* bytes, bool, cpu68_Decoded& e) {
+  if (!fp_registers(bytes, 2, e)) return false;
+  set_decoded(e, inttofp_cached, 4);
+  return true;
+}
+
+int fpclr_cached(const cpu68_Decoded& e, int64_t sr) {
+  set_reg(e.B, 0);
+  return cpu68::next(e, with_nz(sr, 0));
+}
+
+bool fpclr_decoder(const uint8_t* bytes, bool, cpu68_Decoded& e) {
+  if (!fp_registers(bytes, 1, e)) return false;
+  set_decoded(e, fpclr_cached, 3);
+  return true;
+}
+
 }  // namespace
 
-const cpu68_Binding cpu68_BindInttofp{"INTTOFP", {op_inttofp}};
+const cpu68_Binding cpu68_BindInttofp{"INTTOFP", {op_inttofp}, {inttofp_decoder}};
 const cpu68_Binding cpu68_BindFptoint{"FPTOINT", {op_fptoint}};
 const cpu68_Binding cpu68_BindFpmovemStore{"FPMOVEM", {op_fpmovem_store}};
 const cpu68_Binding cpu68_BindFpmovemLoad{"FPMOVEM", {op_fpmovem_load}};
-const cpu68_Binding cpu68_BindFpadd{"FPADD", {op_binary<add, false>}};
-const cpu68_Binding cpu68_BindFpsub{"FPSUB", {op_binary<sub, false>}};
-const cpu68_Binding cpu68_BindFpcmp{"FPCMP", {op_fpcmp}};
-const cpu68_Binding cpu68_BindFpmul{"FPMUL", {op_binary<mul, false>}};
+const cpu68_Binding cpu68_BindFpadd{"FPADD", {op_binary<add, false>}, {fp_binary_decoder<add>}};
+const cpu68_Binding cpu68_BindFpsub{"FPSUB", {op_binary<sub, false>}, {fp_binary_decoder<sub>}};
+const cpu68_Binding cpu68_BindFpcmp{"FPCMP", {op_fpcmp}, {fpcmp_decoder}};
+const cpu68_Binding cpu68_BindFpmul{"FPMUL", {op_binary<mul, false>}, {fp_binary_decoder<mul>}};
 const cpu68_Binding cpu68_BindFpdiv{"FPDIV", {op_binary<div, true>}};
 const cpu68_Binding cpu68_BindFpmod{"FPMOD", {op_binary<mod, true>}};
 const cpu68_Binding cpu68_BindFpexp{"FPEXP", {op_binary<power, false>}};
 const cpu68_Binding cpu68_BindFplog{"FPLOG", {op_binary<logarithm, false>}};
-const cpu68_Binding cpu68_BindFpclr{"FPCLR", {op_fpclr}};
+const cpu68_Binding cpu68_BindFpclr{"FPCLR", {op_fpclr}, {fpclr_decoder}};
 const cpu68_Binding cpu68_BindFptst{"FPTST", {op_fptst}};
 const cpu68_Binding cpu68_BindFptrunc{"FPTRUNC", {op_unary<f_trunc>}};
 const cpu68_Binding cpu68_BindFpfrac{"FPFRAC", {op_unary<f_frac>}};
