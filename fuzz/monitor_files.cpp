@@ -11,6 +11,7 @@
 
 #include "filesystem/dialogs.h"
 #include "filesystem/filesystem_state.h"
+#include "filesystem/file_table.h"
 #include "filesystem/volumes.h"
 #include "fuzz_machine.h"
 #include "memory/mmu.h"
@@ -34,9 +35,10 @@ std::string confined(const std::string& chosen) {
 }
 
 // The monitor window, 80 x 25 cells of a font of 2 x 2 pixels with a glyph
-// for code 0 alone: the dialogs lay out their text as in the real window, and
-// their cells go to the text block without their glyphs, whose drawing is the
-// terminal's part and cost most of an input's time.
+// for code 0 alone, its output sent nowhere: the dialogs lay out their text,
+// save and restore the lines they cover and move the cursor as in the real
+// window, but neither a glyph nor a cell is written (what a cell shows is the
+// terminal's part, and the writing cost most of an input's time).
 void open_window() {
   static bool done = false;
   if (done) return;
@@ -107,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_FreshMachine(true);
   open_window();
   t_ClearWindow(kWindow);
+  t_RedirectOutput(kWindow, 0);
   install_dialogs();
   for (int k = 0; k < 0x100; ++k) mmu_SetByte(0x1000 + k, uint8_t(k), true);
   size_t start = 0;
@@ -117,5 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = end + 1;
   }
   t_ResetEvents();
+  // What the input left (the catalog, the dialogs' state) goes now, not at
+  // the start of the next one: an input that ends with more allocations than
+  // it freed has libFuzzer run it again and look for leaks.
+  f_ResetDialogs();
+  f_Reset();
   return 0;
 }

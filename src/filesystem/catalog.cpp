@@ -48,6 +48,41 @@ std::chrono::system_clock::time_point time_of(std::int64_t seconds, std::int64_t
 // The identity of a folder, so that a recursive load enters each one once.
 using FolderId = std::pair<dev_t, ino_t>;
 
+// The attributes of the item at path, read from host, the host path that path
+// stands for: a folder's listing resolves its own path once, not once an item
+// (under "/Volumes/" that reads the mount table).
+f_CatItem attributes(const std::string& path, const std::string& host) {
+  f_CatItem item;
+  struct statx info;
+  if (statx(AT_FDCWD, host.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
+    logline("f_FileAttributes", std::string("Error #") + std::strerror(errno));
+  } else {
+    item.Name = filename(path);
+    item.Path = parentfolder(path);
+    KindRow kind = kind_of(info.stx_mode);
+    item.Kind = kind.Kind;
+    item.KindNum = kind.Number;
+    if (kind.Number == 1) {
+      // This host keeps no type and creator codes: the extension decides.
+      item.FileType = f_FileTypeByExtension(fileextension(item.Name));
+      item.FileCreator = "????";
+    } else {
+      item.FileType = kind.Type;
+      item.FileCreator = "----";
+    }
+    item.Size = std::int64_t(info.stx_size);
+    item.Modified = time_of(info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec);
+    item.Created = (info.stx_mask & STATX_BTIME) ? time_of(info.stx_btime.tv_sec, info.stx_btime.tv_nsec)
+                                                 : item.Modified;
+    item.CreatedStr = f_DateText(item.Created);
+    item.ModifiedStr = f_DateText(item.Modified);
+    item.ReadOnly = kind.Number == 1 && filelocked(host);
+  }
+  item.Invisible = f_IsInvisible(item.Name);
+  item.Alias = item.FileType == "fdrp" || item.FileType == "SYM ";
+  return item;
+}
+
 void load_volumes() {
   for (const f_CatItem& item : f_VolumeItems()) {
     if (item.KindNum == 2 || item.KindNum == 3) {
@@ -92,7 +127,7 @@ void load_folder(const std::string& folder, bool recursive, bool showInvisible, 
   sortstrings(names);
   for (const std::string& name : names) {
     if (access((host + name).c_str(), R_OK) != 0) continue;
-    f_CatItem item = f_FileAttributes(folder + name);
+    f_CatItem item = attributes(folder + name, host + name);
     if ((showAliases || !item.Alias) && (showInvisible || !item.Invisible) && strmatch(item.FileType, filter))
       f_CatList.push_back(item);
     if (recursive && (item.KindNum == 2 || item.KindNum == 3) && filekind(host + name) == 2)
@@ -112,38 +147,7 @@ std::string f_DateText(std::chrono::system_clock::time_point when) {
   return text;
 }
 
-f_CatItem f_FileAttributes(const std::string& path) {
-  f_CatItem item;
-  std::string host = f_HostPath(path);
-  struct statx info;
-  if (statx(AT_FDCWD, host.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
-    logline("f_FileAttributes", std::string("Error #") + std::strerror(errno));
-  } else {
-    item.Name = filename(path);
-    item.Path = parentfolder(path);
-    KindRow kind = kind_of(info.stx_mode);
-    item.Kind = kind.Kind;
-    item.KindNum = kind.Number;
-    if (kind.Number == 1) {
-      // This host keeps no type and creator codes: the extension decides.
-      item.FileType = f_FileTypeByExtension(fileextension(item.Name));
-      item.FileCreator = "????";
-    } else {
-      item.FileType = kind.Type;
-      item.FileCreator = "----";
-    }
-    item.Size = std::int64_t(info.stx_size);
-    item.Modified = time_of(info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec);
-    item.Created = (info.stx_mask & STATX_BTIME) ? time_of(info.stx_btime.tv_sec, info.stx_btime.tv_nsec)
-                                                 : item.Modified;
-    item.CreatedStr = f_DateText(item.Created);
-    item.ModifiedStr = f_DateText(item.Modified);
-    item.ReadOnly = kind.Number == 1 && filelocked(host);
-  }
-  item.Invisible = f_IsInvisible(item.Name);
-  item.Alias = item.FileType == "fdrp" || item.FileType == "SYM ";
-  return item;
-}
+f_CatItem f_FileAttributes(const std::string& path) { return attributes(path, f_HostPath(path)); }
 
 void f_CatLoad(const std::string& folder, bool recursive, bool showInvisible, bool showAliases,
                const std::string& filter) {

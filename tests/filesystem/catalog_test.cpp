@@ -217,3 +217,35 @@ TEST_F(Catalog, VolumesFolder) {
   EXPECT_EQ(f_HostPath("/elsewhere/x"), "/elsewhere/x");
   EXPECT_EQ(f_HostPath("/Volumes/NoSuchVolume/x"), "/Volumes/NoSuchVolume/x");
 }
+
+// A folder reached through "/Volumes/Root" lists what its host path lists,
+// each item under the guest path: kinds, sizes and locks come from the host.
+TEST_F(Catalog, AFolderUnderTheVolumesListsItsHostFolder) {
+  make("Readme", "12345");
+  make("Prog.BAS");
+  lockfile(at("Prog.BAS"), true);
+  fs::create_directory(at("Sub"));
+  make("Sub/Inner", "1");
+
+  f_CatLoad(dir, true, false, false, "");
+  ASSERT_EQ(f_CatStatus, 1);
+  const std::vector<f_CatItem> host = f_CatList;
+  f_CatList.clear();
+  const std::string guest = "/Volumes/Root" + dir;
+  f_CatLoad(guest, true, false, false, "");
+  ASSERT_EQ(f_CatStatus, 1);
+
+  ASSERT_EQ(f_CatList.size(), host.size());
+  ASSERT_EQ(host.size(), 4u);
+  for (size_t k = 0; k < host.size(); ++k) {
+    const f_CatItem &through = f_CatList[k], &direct = host[k];
+    EXPECT_EQ(through.Name, direct.Name);
+    EXPECT_EQ(through.Path, "/Volumes/Root" + direct.Path) << direct.Name;
+    EXPECT_EQ(through.KindNum, direct.KindNum) << direct.Name;
+    EXPECT_EQ(through.Size, direct.Size) << direct.Name;
+    EXPECT_EQ(through.FileType, direct.FileType) << direct.Name;
+    EXPECT_EQ(through.ReadOnly, direct.ReadOnly) << direct.Name;
+  }
+  EXPECT_EQ(host[0].Name, "Prog.BAS");
+  EXPECT_TRUE(host[0].ReadOnly);
+}
