@@ -128,14 +128,20 @@ inline void cpu68_ForgetStop() {
   cpu68_PendingBits.fetch_and(static_cast<uint8_t>(~CPU68_PENDING_STOP), std::memory_order_relaxed);
 }
 
+// The pending bits a core's loop serves between two instructions: core 0
+// also the debugger's and a Stop's.
+constexpr uint8_t cpu68_PendingBetween(int core) {
+  return CPU68_PENDING_MENU | CPU68_PENDING_MOUSE |
+         (core == 0 ? CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS | CPU68_PENDING_STOP : 0);
+}
+
 // The same between two instructions of a run, trace or call loop: core 0
 // also looks for the debugger's bits in the same load, so that nothing is
 // paid while no breakpoint, step or limit is set; with breakpoints alone the
 // debugger is called only at a PC the filter lets through.
 template <int Core>
 inline void cpu68_ServeEventsBetween() {
-  constexpr uint8_t mask = CPU68_PENDING_MENU | CPU68_PENDING_MOUSE |
-                           (Core == 0 ? CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS | CPU68_PENDING_STOP : 0);
+  constexpr uint8_t mask = cpu68_PendingBetween(Core);
   const uint8_t bits = cpu68_PendingBits.load(std::memory_order_relaxed) & mask;
   if (bits) [[unlikely]] {
     if (Core == 0 && bits == CPU68_PENDING_BREAKPOINTS && !cpu68_MayBreakAt(cpu68_Load(0, REG_PC))) return;

@@ -182,30 +182,24 @@ CPU68_INLINE int next(const cpu68_Decoded& e, int64_t sr) {
   const cpu68_Decoded& n = (&e)[1];
   return n.Run(n, sr);
 }
-// The end of one that changed nothing: its handler runs the instruction.
-CPU68_INLINE int refuse(const cpu68_Decoded& e, int64_t sr) {
+// The end of a chain at entry e (CPU68_DECODED_REFUSED, _CUT or _LEFT).
+CPU68_INLINE int stop_at(const cpu68_Decoded& e, int64_t sr, int result) {
   put_flags(sr);
   cpu68_Stopped = &e;
-  return CPU68_DECODED_REFUSED;
+  return result;
 }
+// The end of one that changed nothing: its handler runs the instruction.
+CPU68_INLINE int refuse(const cpu68_Decoded& e, int64_t sr) { return stop_at(e, sr, CPU68_DECODED_REFUSED); }
 // The end of a store: on to the next entry unless it changed the block's
 // bytes (from host address p on), which ends the block after it.
 template <int Bytes>
 CPU68_INLINE int next_after_store(const cpu68_Decoded& e, int64_t sr, const uint8_t* p) {
-  if (hits_running_code<Bytes>(p)) [[unlikely]] {
-    put_flags(sr);
-    cpu68_Stopped = &e;
-    return CPU68_DECODED_CUT;
-  }
+  if (hits_running_code<Bytes>(p)) [[unlikely]]
+    return stop_at(e, sr, CPU68_DECODED_CUT);
   return next(e, sr);
 }
-
 // The end of a branch taken inside its block.
-CPU68_INLINE int leave(const cpu68_Decoded& e, int64_t sr) {
-  put_flags(sr);
-  cpu68_Stopped = &e;
-  return CPU68_DECODED_LEFT;
-}
+CPU68_INLINE int leave(const cpu68_Decoded& e, int64_t sr) { return stop_at(e, sr, CPU68_DECODED_LEFT); }
 
 // Entry fields for a specialised routine of length bytes.
 inline void set_decoded(cpu68_Decoded& e, cpu68_DecodedRun run, int length) {

@@ -98,8 +98,7 @@ constexpr int64_t kPassesUnchecked = 16;
 constexpr int kWholeBlock = CPU68_BLOCK_ENTRIES + 1;
 
 CPU68_INLINE bool still_runs(const cpu68_Block& b, int64_t sr) {
-  constexpr uint8_t checks =
-      CPU68_PENDING_MENU | CPU68_PENDING_MOUSE | CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS | CPU68_PENDING_STOP;
+  constexpr uint8_t checks = cpu68_PendingBetween(0);
   return (cpu68_PendingBits.load(std::memory_order_relaxed) & checks) == 0 && (cpu68_Load(0, REG_SR) & SR_R) != 0 &&
          b.Key == cpu68::block_key(sr) && cpu68::same_bytes(b);
 }
@@ -228,8 +227,7 @@ int64_t run_cached_loop(int64_t most) {
   cpu68_Handler* const table = cpu68_HandlerTable[0];
   cpu68_CloseWindow();
   cpu68_ResetDecodeCache();
-  constexpr uint8_t checks =
-      CPU68_PENDING_MENU | CPU68_PENDING_MOUSE | CPU68_PENDING_DEBUG | CPU68_PENDING_BREAKPOINTS | CPU68_PENDING_STOP;
+  constexpr uint8_t checks = cpu68_PendingBetween(0);
   int64_t count = 0;
   do {
     const int64_t pc = cpu68_Load(0, REG_PC);
